@@ -1,0 +1,243 @@
+#include "synth/alsa/alsa_sequencer.h"
+
+#include <alsa/asoundlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <utility>
+
+#include "ui/framework/event_loop.h"
+
+namespace melodrome {
+namespace {
+
+constexpr unsigned int kMidiPortTypes =
+    SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_MIDI_GM | SND_SEQ_PORT_TYPE_MIDI_GS |
+    SND_SEQ_PORT_TYPE_MIDI_XG | SND_SEQ_PORT_TYPE_MIDI_MT32 | SND_SEQ_PORT_TYPE_MIDI_GM2;
+constexpr unsigned int kSourceCaps = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
+// Room for the longest short message the decoder writes (an (N)RPN as four full controller messages).
+constexpr std::size_t kShortMessageRoom = 16;
+
+std::uint32_t HandleOf(int client, int port) {
+  return static_cast<std::uint32_t>(client) << 8 | static_cast<std::uint32_t>(port);
+}
+
+bool IsSource(const snd_seq_port_info_t* port) {
+  const unsigned int caps = snd_seq_port_info_get_capability(port);
+  return (caps & kSourceCaps) == kSourceCaps && (caps & SND_SEQ_PORT_CAP_NO_EXPORT) == 0 &&
+         (snd_seq_port_info_get_type(port) & kMidiPortTypes) != 0;
+}
+
+// The MIDI bytes of one event; empty for events that carry no MIDI message.
+MidiBytes Decode(snd_midi_event_t* decoder, const snd_seq_event_t& event) {
+  std::size_t room = kShortMessageRoom;
+  if (snd_seq_ev_is_variable(&event)) room = std::max<std::size_t>(room, event.data.ext.len);
+  MidiBytes bytes(room);
+  const long length =
+      snd_midi_event_decode(decoder, bytes.data(), static_cast<long>(room), &event);
+  bytes.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  return bytes;
+}
+
+// Whether an announcement says a client or port appeared (true) or went (false).
+std::optional<bool> SetupChange(const snd_seq_event_t& event) {
+  if (event.source.client != SND_SEQ_CLIENT_SYSTEM) return std::nullopt;
+  switch (event.type) {
+    case SND_SEQ_EVENT_CLIENT_START:
+    case SND_SEQ_EVENT_PORT_START:
+      return true;
+    case SND_SEQ_EVENT_CLIENT_EXIT:
+    case SND_SEQ_EVENT_PORT_EXIT:
+      return false;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+AlsaSequencer::AlsaSequencer() : onSetup_(std::make_shared<SetupCallback>()) {}
+
+AlsaSequencer::~AlsaSequencer() {
+  StopInput();
+  if (decoder_ != nullptr) snd_midi_event_free(decoder_);
+  if (seq_ != nullptr) snd_seq_close(seq_);
+}
+
+int AlsaSequencer::Fail(int status) {
+  lastStatus_ = status;
+  return status;
+}
+
+int AlsaSequencer::Open(const std::string& clientName) {
+  if (seq_ != nullptr) return Fail(-EBUSY);
+  snd_seq_t* seq = nullptr;
+  int status = snd_seq_open(&seq, "default", SND_SEQ_OPEN_INPUT, SND_SEQ_NONBLOCK);
+  if (status >= 0) {
+    status = snd_seq_set_client_name(seq, clientName.c_str());
+    if (status < 0) snd_seq_close(seq);
+  }
+  if (status < 0) {
+    closedStatus_ = status;
+    return Fail(status);
+  }
+  seq_ = seq;
+  client_ = snd_seq_client_id(seq_);
+  return 0;
+}
+
+std::uint32_t AlsaSequencer::CreateInputPort(const std::string& portName, ReadCallback onRead) {
+  if (seq_ == nullptr || port_ >= 0) {
+    Fail(seq_ == nullptr ? closedStatus_ : -EBUSY);
+    return 0;
+  }
+  int wake[2];
+  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    Fail(-errno);
+    return 0;
+  }
+  snd_midi_event_t* decoder = nullptr;
+  int port = -1;
+  int status = snd_midi_event_new(0, &decoder);
+  if (status >= 0) {
+    status = port = snd_seq_create_simple_port(
+        seq_, portName.c_str(), SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+  }
+  // Announcements of clients and ports coming and going arrive as input on this port.
+  if (status >= 0) {
+    status = snd_seq_connect_from(seq_, port, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
+  }
+  if (status < 0) {
+    if (port >= 0) snd_seq_delete_simple_port(seq_, port);
+    if (decoder != nullptr) snd_midi_event_free(decoder);
+    close(wake[0]);
+    close(wake[1]);
+    Fail(status);
+    return 0;
+  }
+
+  // Every packet carries its own status byte: packets from different sources interleave.
+  snd_midi_event_no_status(decoder, 1);
+  decoder_ = decoder;
+  wakeRead_ = wake[0];
+  wakeWrite_ = wake[1];
+  port_ = port;
+  onRead_ = std::move(onRead);
+  input_ = std::thread([this] { RunInput(); });
+  return HandleOf(client_, port_);
+}
+
+std::vector<MidiSourceInfo> AlsaSequencer::Sources() {
+  std::vector<MidiSourceInfo> sources;
+  if (seq_ == nullptr) {
+    Fail(closedStatus_);
+    return sources;
+  }
+  snd_seq_client_info_t* client = nullptr;
+  snd_seq_port_info_t* port = nullptr;
+  snd_seq_client_info_alloca(&client);
+  snd_seq_port_info_alloca(&port);
+
+  std::lock_guard lock(seqMutex_);
+  snd_seq_client_info_set_client(client, -1);
+  while (snd_seq_query_next_client(seq_, client) >= 0) {
+    const int id = snd_seq_client_info_get_client(client);
+    if (id == SND_SEQ_CLIENT_SYSTEM || id == client_ ||
+        std::string(snd_seq_client_info_get_name(client)) == "Midi Through") {
+      continue;
+    }
+    snd_seq_port_info_set_client(port, id);
+    snd_seq_port_info_set_port(port, -1);
+    while (snd_seq_query_next_port(seq_, port) >= 0) {
+      if (!IsSource(port)) continue;
+      sources.push_back({HandleOf(id, snd_seq_port_info_get_port(port)),
+                         snd_seq_port_info_get_name(port)});
+    }
+  }
+  return sources;
+}
+
+int AlsaSequencer::Connect(std::uint32_t sourceHandle) {
+  if (seq_ == nullptr) return Fail(closedStatus_);
+  if (port_ < 0) return Fail(-ENODEV);
+  std::lock_guard lock(seqMutex_);
+  const int status = snd_seq_connect_from(seq_, port_, static_cast<int>(sourceHandle >> 8),
+                                          static_cast<int>(sourceHandle & 0xff));
+  // Already subscribed: the input arrives once either way.
+  if (status < 0 && status != -EBUSY) return Fail(status);
+  return 0;
+}
+
+void AlsaSequencer::SetSetupCallback(SetupCallback onChange) { *onSetup_ = std::move(onChange); }
+
+int AlsaSequencer::LastStatus() const { return lastStatus_; }
+
+void AlsaSequencer::StopInput() {
+  if (!input_.joinable()) return;
+  const char stop = 0;
+  // The pipe is empty and ours: the one byte always fits.
+  [[maybe_unused]] const ssize_t written = write(wakeWrite_, &stop, 1);
+  input_.join();
+  close(wakeRead_);
+  close(wakeWrite_);
+}
+
+void AlsaSequencer::RunInput() {
+  std::vector<pollfd> fds(1, pollfd{wakeRead_, POLLIN, 0});
+  {
+    std::lock_guard lock(seqMutex_);
+    const int count = snd_seq_poll_descriptors_count(seq_, POLLIN);
+    fds.resize(1 + static_cast<std::size_t>(std::max(count, 0)));
+    snd_seq_poll_descriptors(seq_, fds.data() + 1, static_cast<unsigned int>(fds.size() - 1),
+                             POLLIN);
+  }
+  for (;;) {
+    if (poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[0].revents != 0) return;
+    // A broken sequencer descriptor would wake every poll; no input will come again.
+    if (std::any_of(fds.begin() + 1, fds.end(),
+                    [](const pollfd& fd) { return (fd.revents & (POLLERR | POLLNVAL)) != 0; })) {
+      return;
+    }
+    for (const MidiDelivery& delivery : DrainEvents()) onRead_(delivery);
+  }
+}
+
+std::vector<MidiDelivery> AlsaSequencer::DrainEvents() {
+  std::vector<MidiDelivery> deliveries;
+  const std::weak_ptr<SetupCallback> onSetup = onSetup_;
+  std::lock_guard lock(seqMutex_);
+  for (;;) {
+    snd_seq_event_t* event = nullptr;
+    const int status = snd_seq_event_input(seq_, &event);
+    // An overrun lost events in the kernel; the ones after it are still worth reading.
+    if (status == -ENOSPC) continue;
+    if (status < 0 || event == nullptr) break;
+
+    if (const std::optional<bool> added = SetupChange(*event)) {
+      ui::PostToEventLoop([onSetup, isAdded = *added] {
+        const std::shared_ptr<SetupCallback> callback = onSetup.lock();
+        if (callback && *callback) (*callback)(isAdded);
+      });
+      continue;
+    }
+    MidiBytes packet = Decode(decoder_, *event);
+    if (packet.empty()) continue;
+    const std::uint32_t source = HandleOf(event->source.client, event->source.port);
+    if (deliveries.empty() || deliveries.back().sourceHandle != source) {
+      deliveries.push_back({source, {}});
+    }
+    deliveries.back().packets.push_back(std::move(packet));
+  }
+  return deliveries;
+}
+
+}  // namespace melodrome

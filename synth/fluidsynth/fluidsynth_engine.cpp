@@ -1,0 +1,180 @@
+#include "synth/fluidsynth/fluidsynth_engine.h"
+
+#include <fluidsynth.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "synth/fluidsynth/start_error_capture.h"
+
+namespace melodrome {
+namespace {
+
+// FluidSynth's default gain of 0.2 leaves a single piano note near -30 dBFS. At 0.83 a
+// ten-note chord at velocity 110 (F major over both hands, F2 to A5), reverb and chorus
+// included, peaks at -5.7 dBFS on "Piano 1", -4.4 on "Organ 1" and -1.3 on "E.Piano 1".
+// Those two are 4.4 dB apart, so there is no room to go louder without the electric piano
+// clipping on a full chord, nor softer without the piano going thin.
+constexpr double kGain = 0.83;
+
+// PulseAudio (and PipeWire's PulseAudio service) is asked for one period of buffering;
+// ALSA keeps every period filled. 128 frames x 3 is 2.7 ms for the sound server and 8 ms on
+// bare ALSA at 48 kHz: short enough to play, long enough not to crackle on a desktop.
+constexpr int kPeriodFrames = 128;
+constexpr int kPeriods = 3;
+
+constexpr const char* kAudioDrivers[] = {"pulseaudio", "alsa"};
+
+template <auto Delete>
+struct FluidDeleter {
+  template <typename T>
+  void operator()(T* object) const {
+    Delete(object);
+  }
+};
+
+std::vector<SynthPreset> ListPresets(fluid_synth_t* synth, int soundFontId) {
+  std::vector<SynthPreset> presets;
+  fluid_sfont_t* soundFont = fluid_synth_get_sfont_by_id(synth, soundFontId);
+  if (soundFont == nullptr) return presets;
+  fluid_sfont_iteration_start(soundFont);
+  while (fluid_preset_t* preset = fluid_sfont_iteration_next(soundFont)) {
+    const char* name = fluid_preset_get_name(preset);
+    presets.push_back({fluid_preset_get_banknum(preset), fluid_preset_get_num(preset),
+                       name != nullptr ? name : ""});
+  }
+  return presets;
+}
+
+int Fail(int status, const std::string& what) {
+  std::fprintf(stderr, "melodrome: %s\n", what.c_str());
+  return status;
+}
+
+}  // namespace
+
+struct FluidSynthEngine::Fluid {
+  // Declared in building order: destroyed driver first, so the audio thread stops before
+  // the synthesizer it reads goes away.
+  std::unique_ptr<fluid_settings_t, FluidDeleter<delete_fluid_settings>> settings;
+  std::unique_ptr<fluid_synth_t, FluidDeleter<delete_fluid_synth>> synth;
+  std::unique_ptr<fluid_audio_driver_t, FluidDeleter<delete_fluid_audio_driver>> driver;
+};
+
+FluidSynthEngine::FluidSynthEngine() : FluidSynthEngine(Options{}) {}
+
+FluidSynthEngine::FluidSynthEngine(Options options) : options_(std::move(options)) {
+  if (options_.soundFontPath.empty()) options_.soundFontPath = MELODROME_SOUNDFONT;
+}
+
+FluidSynthEngine::~FluidSynthEngine() = default;
+
+int FluidSynthEngine::Start() {
+  if (fluid_) return 0;
+  StartErrorCapture errors;
+  auto fluid = std::make_unique<Fluid>();
+
+  fluid->settings.reset(new_fluid_settings());
+  if (!fluid->settings) {
+    return Fail(kNoSynthesizer, "no synthesizer: " + errors.TakeFirst("out of memory"));
+  }
+  fluid_settings_t* settings = fluid->settings.get();
+  fluid_settings_setnum(settings, "synth.sample-rate", options_.sampleRate);
+  fluid_settings_setnum(settings, "synth.gain", kGain);
+  // Bank = MSB * 128 + LSB on every channel, so that a drum kit (bank 128) plays on any
+  // channel that selects it, not only on channel 10.
+  fluid_settings_setstr(settings, "synth.midi-bank-select", "mma");
+  fluid_settings_setint(settings, "audio.period-size", kPeriodFrames);
+  fluid_settings_setint(settings, "audio.periods", kPeriods);
+
+  fluid->synth.reset(new_fluid_synth(settings));
+  if (!fluid->synth) {
+    return Fail(kNoSynthesizer,
+                "no synthesizer: " + errors.TakeFirst("FluidSynth could not be set up"));
+  }
+  const int soundFontId = fluid_synth_sfload(fluid->synth.get(), options_.soundFontPath.c_str(), 1);
+  if (soundFontId == FLUID_FAILED) {
+    return Fail(kNoSoundFont, "cannot load the SoundFont " + options_.soundFontPath + ": " +
+                                  errors.TakeFirst("not a SoundFont"));
+  }
+
+  if (options_.audioOutput) {
+    std::string causes;
+    for (const char* driverName : kAudioDrivers) {
+      fluid_settings_setstr(settings, "audio.driver", driverName);
+      fluid->driver.reset(new_fluid_audio_driver(settings, fluid->synth.get()));
+      if (fluid->driver) break;
+      if (!causes.empty()) causes += "; ";
+      causes += driverName + std::string(": ") + errors.TakeFirst("failed");
+    }
+    if (!fluid->driver) return Fail(kNoAudioOutput, "no audio output: " + causes);
+  }
+
+  presets_ = ListPresets(fluid->synth.get(), soundFontId);
+  fluid_ = std::move(fluid);
+  return 0;
+}
+
+void FluidSynthEngine::Send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+  if (!fluid_) return;
+  fluid_synth_t* synth = fluid_->synth.get();
+  const int channel = status & 0x0F;
+  // FluidSynth itself refuses data bytes above 127, except where pitch bend joins two.
+  switch (status & 0xF0) {
+    case 0x80:
+      fluid_synth_noteoff(synth, channel, data1);
+      break;
+    case 0x90:  // velocity 0 is a note off, in FluidSynth too
+      fluid_synth_noteon(synth, channel, data1, data2);
+      break;
+    case 0xA0:
+      fluid_synth_key_pressure(synth, channel, data1, data2);
+      break;
+    case 0xB0:
+      fluid_synth_cc(synth, channel, data1, data2);
+      break;
+    case 0xC0:
+      fluid_synth_program_change(synth, channel, data1);
+      break;
+    case 0xD0:
+      fluid_synth_channel_pressure(synth, channel, data1);
+      break;
+    case 0xE0:
+      if (data1 < 0x80 && data2 < 0x80) fluid_synth_pitch_bend(synth, channel, (data2 << 7) | data1);
+      break;
+    case 0xF0:
+      // Of the system messages that fit here only a reset means anything to a synthesizer;
+      // clock and transport messages have nothing to drive.
+      if (status == 0xFF) fluid_synth_system_reset(synth);
+      break;
+    default:  // a data byte where the status belongs
+      break;
+  }
+}
+
+std::vector<SynthPreset> FluidSynthEngine::Presets() const { return presets_; }
+
+std::vector<float> FluidSynthEngine::RenderOffline(int frames) {
+  if (!fluid_ || fluid_->driver || frames <= 0) return {};
+  std::vector<float> interleaved(2 * static_cast<std::size_t>(frames));
+  fluid_synth_write_float(fluid_->synth.get(), frames, interleaved.data(), 0, 2,
+                          interleaved.data(), 1, 2);
+  return interleaved;
+}
+
+std::optional<SynthPreset> FluidSynthEngine::ProgramOnChannel(int channel) const {
+  if (!fluid_ || channel < 0 || channel > 15) return std::nullopt;
+  SynthPreset selected;
+  int soundFontId = 0;
+  if (fluid_synth_get_program(fluid_->synth.get(), channel, &soundFontId, &selected.bank,
+                              &selected.program) != FLUID_OK) {
+    return std::nullopt;
+  }
+  if (fluid_preset_t* sounding = fluid_synth_get_channel_preset(fluid_->synth.get(), channel)) {
+    const char* name = fluid_preset_get_name(sounding);
+    selected.name = name != nullptr ? name : "";
+  }
+  return selected;
+}
+
+}  // namespace melodrome

@@ -1,0 +1,68 @@
+#include "synth/window1.h"
+
+#include "synth/component_pack.h"
+#include "ui/framework/application.h"
+#include "ui/framework/msg_box.h"
+#include "ui/framework/text.h"
+#include "ui/framework/window_registry.h"
+
+namespace melodrome {
+
+class Window1& Window1() { return ui::ImplicitInstance<class Window1>(Window1::ClassName); }
+
+Window1::Preset::Preset(ui::Window& owner, int index) : ui::BevelButton(owner) { SetIndex(index); }
+
+void Window1::Event_Open() {
+  auto midi = NewMidiSystem();
+  if (!midi) {
+    ui::MsgBox("Could not create input");
+    ui::Quit();
+    return;
+  }
+  Client = std::make_unique<MyMidiClientMBS>(std::move(midi));
+
+  openMidiClient();
+
+  auto engine = NewSynthEngine();
+  if (!engine) {
+    ui::MsgBox("Cannot create player");
+    ui::Quit();
+    return;
+  }
+  player = std::make_unique<MidiPlaybackMBS>(std::move(engine));
+  // Whatever stops the synthesizer, the message is this one: the cause is on standard error.
+  if (!player->Init()) {
+    ui::MsgBox("Melodrome only runs on Mac OS X 10.2 or newer.");
+    ui::Quit();
+    return;
+  }
+
+  PresetInstrument = {"", "Organ 1", "Piano 1", "E.Piano 1", "Banjo", "Cello", "Jazz"};
+
+  for (int i = 2; i <= 6; ++i) Preset(i).SetLeft(Preset(i - 1).Left() + 35);
+}
+
+bool Window1::Event_CancelClose(bool appQuitting) {
+  if (appQuitting) return false;
+  // The user's close only hides the window: the keyboard keeps playing.
+  SetVisible(false);
+  return true;
+}
+
+void Window1::Event_Close() {
+  closeMidiClient();
+  ui::Quit();
+}
+
+bool Window1::Event_MouseWheel(int, int, int, int) { return false; }
+
+void Window1::openMidiClient() {
+  MidiClientMBS& client = *melodrome::Window1().Client;
+  client.Init("Melodrome");
+  if (client.Lasterror() != 0)
+    ui::MsgBox("Melodrome initialization failed: " + ui::Str(client.Lasterror()));
+}
+
+void Window1::closeMidiClient() {}
+
+}  // namespace melodrome

@@ -1,0 +1,92 @@
+#pragma once
+// The main window: the single owner of the keyboard synthesizer's state, the MIDI client
+// and the synthesizer player, for the whole run. Its user's close only hides it; the quit
+// sequence closes it. GUI thread only, unless a member says otherwise.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "synth/midi_playback_mbs.h"
+#include "synth/my_midi_client_mbs.h"
+#include "ui/framework/bevel_button.h"
+#include "ui/framework/canvas.h"
+#include "ui/framework/line.h"
+#include "ui/framework/popup_menu.h"
+#include "ui/framework/slider.h"
+#include "ui/framework/static_text.h"
+#include "ui/framework/window.h"
+
+namespace melodrome {
+
+class Window1 : public ui::Window {
+ public:
+  // The element class of the preset buttons' control array.
+  class Preset : public ui::BevelButton {
+   public:
+    Preset(ui::Window& owner, int index);
+  };
+
+  // The registry's key for the one main window.
+  static constexpr const char* ClassName = "Window1.Window1";
+
+  std::unique_ptr<MidiClientMBS> Client;
+  std::unique_ptr<MidiPlaybackMBS> player;
+  // Element k (1..6): the instrument-list row preset k recalls. Element 0 belongs to no preset.
+  std::array<int, 7> PresetValues{};
+  bool ExternalFlag = false;
+  // Element k (1..6): the instrument name wanted for preset k. Element 0 belongs to no preset.
+  std::array<std::string, 7> PresetInstrument;
+  std::string DefaultInstrumentName = "Organ 1";
+  // The channel volume; the MIDI input thread writes it.
+  std::atomic<std::int32_t> Volume{64};
+
+  // The controls, in creation order; the window owns them.
+  ui::PopupMenu* InstrumentsList = nullptr;
+  ui::StaticText* Warnings = nullptr;
+  ui::Canvas* Canvas1 = nullptr;
+  ui::Slider* PitchSlider = nullptr;
+  ui::Slider* TransposeSlider = nullptr;
+  ui::StaticText* StaticText1 = nullptr;
+  ui::StaticText* StaticText2 = nullptr;
+  ui::StaticText* Key = nullptr;
+  ui::StaticText* PitchSliderValue = nullptr;
+  ui::StaticText* TransposeSliderValue = nullptr;
+  class Preset& Preset(int index) const { return *presets_.at(static_cast<std::size_t>(index)); }
+  ui::Line* Line1 = nullptr;
+  ui::Line* Line2 = nullptr;
+  ui::StaticText* StaticText3 = nullptr;
+
+  // Window events.
+  void Layout() override;
+  void CreateControls() override;
+  void AddMenuHandlers() override;
+  void Event_Open() override;
+  void Event_Close() override;
+  bool Event_CancelClose(bool appQuitting) override;
+  bool Event_MouseWheel(int x, int y, int deltaX, int deltaY) override;
+
+  // Control events.
+  void Preset_Open(int index);
+
+  // Menu actions.
+  bool _FileQuit_Action();
+
+  void openMidiClient();
+  void closeMidiClient();
+
+ private:
+  void _CreateControls0();
+  std::array<class Preset*, 7> presets_{};
+};
+
+// The open main window, or a new one, built and opened in full. The accessor bears the
+// class's name, so outside the class the type is spelled `class Window1`.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+class Window1& Window1();
+#pragma GCC diagnostic pop
+
+}  // namespace melodrome

@@ -1,0 +1,290 @@
+#include "synth/alsa/alsa_sequencer.h"
+
+#include <alsa/asoundlib.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace melodrome {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::Contains;
+using ::testing::Not;
+
+// Generous: under emulation everything runs several times slower.
+constexpr auto kPatience = 10s;
+
+bool HasSequencer() { return access("/dev/snd/seq", F_OK) == 0; }
+
+// Where there is a sequencer, the calls meet one that was never opened instead.
+TEST(AlsaSequencerClosedTest, EveryCallFailsCleanlyWithoutASequencer) {
+  AlsaSequencer sequencer;
+  if (!HasSequencer()) {
+    EXPECT_LT(sequencer.Open("Melodrome Test"), 0);
+  }
+
+  EXPECT_EQ(sequencer.CreateInputPort("Input", [](const MidiDelivery&) {}), 0u);
+  EXPECT_NE(sequencer.LastStatus(), 0);
+  EXPECT_TRUE(sequencer.Sources().empty());
+  EXPECT_NE(sequencer.Connect(0x8000), 0);
+}
+
+// Another sequencer client standing in for a keyboard plugged into the machine.
+class Keyboard {
+ public:
+  Keyboard() = default;
+  ~Keyboard() {
+    if (seq_ != nullptr) snd_seq_close(seq_);
+  }
+  Keyboard(const Keyboard&) = delete;
+  Keyboard& operator=(const Keyboard&) = delete;
+
+  bool Open() {
+    return snd_seq_open(&seq_, "default", SND_SEQ_OPEN_OUTPUT, 0) == 0 &&
+           snd_seq_set_client_name(seq_, "Test Keyboard") == 0;
+  }
+
+  int AddPort(const char* name,
+              unsigned int caps = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+              unsigned int type = SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_HARDWARE) {
+    return snd_seq_create_simple_port(seq_, name, caps, type);
+  }
+  void RemovePort(int port) { snd_seq_delete_simple_port(seq_, port); }
+
+  void NoteOn(int port, unsigned char channel, unsigned char note, unsigned char velocity) {
+    snd_seq_event_t event{};
+    event.type = SND_SEQ_EVENT_NOTEON;
+    event.data.note.channel = channel;
+    event.data.note.note = note;
+    event.data.note.velocity = velocity;
+    Send(port, event);
+  }
+  void Sysex(int port, MidiBytes bytes) {
+    snd_seq_event_t event{};
+    event.type = SND_SEQ_EVENT_SYSEX;
+    event.flags = SND_SEQ_EVENT_LENGTH_VARIABLE;
+    event.data.ext.len = static_cast<unsigned int>(bytes.size());
+    event.data.ext.ptr = bytes.data();
+    Send(port, event);
+  }
+
+ private:
+  // Directly to every subscriber: the event has reached them when this returns.
+  void Send(int port, snd_seq_event_t& event) {
+    event.source.port = static_cast<unsigned char>(port);
+    event.dest.client = SND_SEQ_ADDRESS_SUBSCRIBERS;
+    event.dest.port = SND_SEQ_ADDRESS_UNKNOWN;
+    event.queue = SND_SEQ_QUEUE_DIRECT;
+    ASSERT_GE(snd_seq_event_output_direct(seq_, &event), 0);
+  }
+
+  snd_seq_t* seq_ = nullptr;
+};
+
+// What the input thread delivered, as comparable values.
+using Packets = std::vector<MidiBytes>;
+using Received = std::vector<std::pair<std::uint32_t, Packets>>;
+
+// Collects deliveries on the input thread. While held, the input thread waits inside a
+// delivery, so that everything sent meanwhile is ready at its next wake-up.
+class Inbox {
+ public:
+  void Receive(const MidiDelivery& delivery) {
+    std::unique_lock lock(mutex_);
+    received_.emplace_back(delivery.sourceHandle, delivery.packets);
+    packets_ += delivery.packets.size();
+    threads_.push_back(std::this_thread::get_id());
+    changed_.notify_all();
+    changed_.wait_for(lock, kPatience, [this] { return !held_; });
+  }
+  void Hold() {
+    std::lock_guard lock(mutex_);
+    held_ = true;
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    held_ = false;
+    changed_.notify_all();
+  }
+  bool WaitForPackets(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, kPatience, [&] { return packets_ >= count; });
+  }
+  Received received() {
+    std::lock_guard lock(mutex_);
+    return received_;
+  }
+  std::vector<std::thread::id> threads() {
+    std::lock_guard lock(mutex_);
+    return threads_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = false;
+  std::size_t packets_ = 0;
+  Received received_;
+  std::vector<std::thread::id> threads_;
+};
+
+template <typename Done>
+bool ProcessEventsUntil(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+class AlsaSequencerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HasSequencer()) GTEST_SKIP() << "no ALSA sequencer on this machine";
+    // The keyboard is there before the input port listens to announcements.
+    ASSERT_TRUE(keyboard_.Open());
+    keys_ = keyboard_.AddPort("Test Keys");
+    pads_ = keyboard_.AddPort("Test Pads");
+    ASSERT_GE(keys_, 0);
+    ASSERT_GE(pads_, 0);
+    ASSERT_EQ(sequencer_.Open("Melodrome Test"), 0);
+    ASSERT_NE(sequencer_.CreateInputPort("Melodrome Test Input",
+                                         [this](const MidiDelivery& d) { inbox_.Receive(d); }),
+              0u);
+  }
+  void TearDown() override { inbox_.Release(); }
+
+  std::uint32_t SourceNamed(const std::string& name) {
+    for (const MidiSourceInfo& source : sequencer_.Sources()) {
+      if (source.name == name) return source.handle;
+    }
+    ADD_FAILURE() << name << " is not among the sources";
+    return 0;
+  }
+
+  Keyboard keyboard_;
+  int keys_ = -1;
+  int pads_ = -1;
+  Inbox inbox_;
+  AlsaSequencer sequencer_;  // last: its input thread stops before the inbox goes
+};
+
+TEST_F(AlsaSequencerTest, ListsReadableMidiPortsByName) {
+  struct Hidden {
+    const char* name;
+    unsigned int caps;
+    unsigned int type;
+  };
+  const Hidden hidden[] = {
+      {"Test Output Only", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+       SND_SEQ_PORT_TYPE_MIDI_GENERIC},
+      {"Test Unsubscribable", SND_SEQ_PORT_CAP_READ, SND_SEQ_PORT_TYPE_MIDI_GENERIC},
+      {"Test Not Midi", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+       SND_SEQ_PORT_TYPE_APPLICATION},
+      {"Test Unexported",
+       SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ | SND_SEQ_PORT_CAP_NO_EXPORT,
+       SND_SEQ_PORT_TYPE_MIDI_GENERIC},
+  };
+  for (const Hidden& port : hidden) ASSERT_GE(keyboard_.AddPort(port.name, port.caps, port.type), 0);
+  const int gm = keyboard_.AddPort("Test GM Synth Out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+                                   SND_SEQ_PORT_TYPE_MIDI_GM);
+  ASSERT_GE(gm, 0);
+
+  std::vector<std::string> names;
+  std::vector<std::uint32_t> handles;
+  for (const MidiSourceInfo& source : sequencer_.Sources()) {
+    names.push_back(source.name);
+    EXPECT_THAT(handles, Not(Contains(source.handle))) << source.name;
+    EXPECT_NE(source.handle, 0u) << source.name;
+    handles.push_back(source.handle);
+  }
+  EXPECT_THAT(names, Contains("Test Keys"));
+  EXPECT_THAT(names, Contains("Test Pads"));
+  EXPECT_THAT(names, Contains("Test GM Synth Out"));
+  for (const Hidden& port : hidden) EXPECT_THAT(names, Not(Contains(port.name)));
+  EXPECT_THAT(names, Not(Contains("Midi Through Port-0")));
+  EXPECT_THAT(names, Not(Contains("Melodrome Test Input")));
+}
+
+TEST_F(AlsaSequencerTest, DeliversDecodedInputInOrderGroupedBySource) {
+  const std::uint32_t keys = SourceNamed("Test Keys");
+  const std::uint32_t pads = SourceNamed("Test Pads");
+  ASSERT_EQ(sequencer_.Connect(keys), 0);
+  ASSERT_EQ(sequencer_.Connect(pads), 0);
+
+  inbox_.Hold();
+  keyboard_.NoteOn(keys_, 0, 60, 100);
+  ASSERT_TRUE(inbox_.WaitForPackets(1));
+  keyboard_.NoteOn(keys_, 0, 62, 90);
+  keyboard_.NoteOn(keys_, 0, 64, 80);
+  keyboard_.NoteOn(pads_, 9, 36, 127);
+  keyboard_.Sysex(keys_, {0xF0, 0x7D, 0x01, 0x02, 0xF7});
+  inbox_.Release();
+  ASSERT_TRUE(inbox_.WaitForPackets(5));
+
+  const Received expected = {
+      {keys, {{0x90, 60, 100}}},
+      {keys, {{0x90, 62, 90}, {0x90, 64, 80}}},
+      {pads, {{0x99, 36, 127}}},
+      {keys, {{0xF0, 0x7D, 0x01, 0x02, 0xF7}}},
+  };
+  EXPECT_EQ(inbox_.received(), expected);
+  EXPECT_THAT(inbox_.threads(), Not(Contains(std::this_thread::get_id())));
+}
+
+TEST_F(AlsaSequencerTest, ConnectingTwiceDeliversInputOnce) {
+  const std::uint32_t keys = SourceNamed("Test Keys");
+  ASSERT_EQ(sequencer_.Connect(keys), 0);
+  EXPECT_EQ(sequencer_.Connect(keys), 0);
+
+  keyboard_.NoteOn(keys_, 0, 60, 100);
+  keyboard_.NoteOn(keys_, 0, 61, 100);
+  ASSERT_TRUE(inbox_.WaitForPackets(2));
+  Packets packets;
+  for (const auto& [source, delivered] : inbox_.received()) {
+    packets.insert(packets.end(), delivered.begin(), delivered.end());
+  }
+  // A second subscription would have doubled the first note before the second arrived.
+  EXPECT_EQ(packets, (Packets{{0x90, 60, 100}, {0x90, 61, 100}}));
+}
+
+TEST_F(AlsaSequencerTest, ConnectingAMissingSourceFails) {
+  const std::uint32_t missing = SourceNamed("Test Keys") + 100;
+  const int status = sequencer_.Connect(missing);
+  EXPECT_LT(status, 0);
+  EXPECT_EQ(sequencer_.LastStatus(), status);
+}
+
+TEST_F(AlsaSequencerTest, PortsComingAndGoingReachTheSetupCallbackOnTheGuiThread) {
+  std::vector<bool> changes;
+  std::vector<std::thread::id> threads;
+  sequencer_.SetSetupCallback([&](bool added) {
+    changes.push_back(added);
+    threads.push_back(std::this_thread::get_id());
+  });
+
+  const int port = keyboard_.AddPort("Test Newcomer");
+  ASSERT_GE(port, 0);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !changes.empty(); }));
+  EXPECT_EQ(changes, std::vector<bool>{true});
+
+  keyboard_.RemovePort(port);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return changes.size() >= 2; }));
+  EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+  EXPECT_THAT(threads, ::testing::Each(std::this_thread::get_id()));
+}
+
+}  // namespace
+}  // namespace melodrome

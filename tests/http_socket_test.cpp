@@ -1,0 +1,161 @@
+#include "ui/framework/http_socket.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/support/local_http_server.h"
+
+namespace {
+
+using testsupport::LocalHTTPServer;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+using Chunks = std::vector<LocalHTTPServer::Chunk>;
+
+constexpr milliseconds kNever{20'000};  // longer than any time-out below; the server stops sooner
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string HugeBody() {
+  std::string body;
+  for (int line = 0; body.size() < 8u * 1024u * 1024u; ++line) body += std::to_string(line) + "\n";
+  return body;
+}
+
+struct ReplyCase {
+  std::string name;
+  Chunks reply;
+  int timeoutSeconds;
+  int status;
+  std::string body;
+  double minSeconds;  // how long Get may take
+  double maxSeconds;
+};
+
+void PrintTo(const ReplyCase& replyCase, std::ostream* out) { *out << replyCase.name; }
+
+std::vector<ReplyCase> ReplyCases() {
+  const std::string ok = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n";
+  const std::string huge = HugeBody();
+  Chunks drip{{ok, milliseconds(1000)}};
+  for (const char byte : std::string("123456")) drip.push_back({std::string(1, byte), milliseconds(1000)});
+  drip.back().pauseAfter = milliseconds(0);
+
+  return {
+      {"VersionWithLineEnd", {{ok + "1.4.2\n"}}, 5, 200, "1.4.2\n", 0, 2},
+      {"EmptyBody", {{ok}}, 5, 200, "", 0, 2},
+      {"NotFoundKeepsErrorPage",
+       {{"HTTP/1.0 404 Not Found\r\n\r\n<html><body>No such page</body></html>"}}, 5, 404,
+       "<html><body>No such page</body></html>", 0, 2},
+      {"RedirectIsTheAnswer", {{"HTTP/1.0 302 Found\r\nLocation: /elsewhere\r\n\r\nmoved"}}, 5, 302,
+       "moved", 0, 2},
+      {"HugeBodyIsCapped", {{ok + huge}}, 5, 200, huge.substr(0, ui::HTTPSocket::kMaxBodyBytes), 0, 3},
+      {"SilentServerTimesOut", {{"", kNever}}, 3, 0, "", 2.9, 5.5},
+      {"StallAfterHeaderKeepsWhatArrived", {{ok + "1.4", kNever}}, 1, 200, "1.4", 0.9, 3},
+      {"SlowDripIsNotCutOff", drip, 3, 200, "123456", 5.5, 9},
+  };
+}
+
+class HTTPSocketReplyTest : public testing::TestWithParam<ReplyCase> {};
+
+TEST_P(HTTPSocketReplyTest, ReturnsBodyAndStatusOfOneRequest) {
+  const ReplyCase& expected = GetParam();
+  LocalHTTPServer server(expected.reply);
+  ui::HTTPSocket socket;
+
+  const Clock::time_point start = Clock::now();
+  const std::string body = socket.Get(server.Url("/version.txt"), expected.timeoutSeconds);
+  const double seconds = SecondsSince(start);
+
+  EXPECT_EQ(socket.HTTPStatusCode(), expected.status);
+  EXPECT_EQ(body.size(), expected.body.size());
+  EXPECT_TRUE(body == expected.body) << "body starts " << body.substr(0, 40);
+  EXPECT_GE(seconds, expected.minSeconds);
+  EXPECT_LE(seconds, expected.maxSeconds);
+  EXPECT_EQ(server.Requests().size(), 1u);  // no retry, no redirection followed
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, HTTPSocketReplyTest, testing::ValuesIn(ReplyCases()),
+                         [](const testing::TestParamInfo<ReplyCase>& caseInfo) { return caseInfo.param.name; });
+
+TEST(HTTPSocketTest, SendsHTTP10RequestWithItsHeaders) {
+  LocalHTTPServer server({{"HTTP/1.0 200 OK\r\n\r\n1.0"}});
+  ui::HTTPSocket socket;
+  socket.Get(server.Url("/melodrome/version.txt"), 5);
+
+  const std::vector<std::string> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const std::string& head = requests[0];
+  EXPECT_EQ(head.rfind("GET /melodrome/version.txt HTTP/1.0\r\n", 0), 0u) << head;
+  EXPECT_NE(head.find("\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) + "\r\n"),
+            std::string::npos)
+      << head;
+  EXPECT_NE(head.find("\r\nAccept: */*\r\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("\r\nAccept-Language: en\r\n"), std::string::npos) << head;
+  EXPECT_EQ(head.find("Connection:"), std::string::npos) << head;
+  EXPECT_EQ(head.find("Accept-Encoding:"), std::string::npos) << head;
+}
+
+// A port bound on 127.0.0.1 that does not listen: connecting to it is refused.
+class RefusingPort {
+ public:
+  RefusingPort() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("RefusingPort: cannot bind 127.0.0.1");
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~RefusingPort() { close(fd_); }
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/version.txt"; }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+TEST(HTTPSocketTest, RefusedConnectionEndsAtOnceWithoutStatus) {
+  LocalHTTPServer server({{"HTTP/1.0 200 OK\r\n\r\n1.0"}});
+  RefusingPort refusing;
+  ui::HTTPSocket socket;
+  socket.Get(server.Url("/"), 5);
+  ASSERT_EQ(socket.HTTPStatusCode(), 200);
+
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(socket.Get(refusing.Url(), 5), "");
+  EXPECT_LT(SecondsSince(start), 1.0);
+  EXPECT_EQ(socket.HTTPStatusCode(), 0);  // not the previous reply's
+}
+
+TEST(HTTPSocketTest, OpensNothingButHTTP) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("http_socket_test_" + std::to_string(getpid()));
+  std::ofstream(file) << "local secret";
+  ui::HTTPSocket socket;
+
+  EXPECT_EQ(socket.Get("file://" + file.string(), 5), "");
+  EXPECT_EQ(socket.HTTPStatusCode(), 0);
+  std::filesystem::remove(file);
+}
+
+}  // namespace

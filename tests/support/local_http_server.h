@@ -1,0 +1,52 @@
+#pragma once
+// A scripted HTTP server on 127.0.0.1 (ephemeral port) for tests of network clients. Its own thread
+// accepts one connection at a time, records the request head, plays the same reply to every
+// connection (chunks of bytes with pauses after them), then closes it.
+// Constructed, queried and destroyed on the test's thread; destruction stops it at once, even mid-pause.
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+class LocalHTTPServer {
+ public:
+  struct Chunk {
+    std::string bytes;
+    std::chrono::milliseconds pauseAfter{0};
+  };
+
+  explicit LocalHTTPServer(std::vector<Chunk> reply);
+  ~LocalHTTPServer();
+  LocalHTTPServer(const LocalHTTPServer&) = delete;
+  LocalHTTPServer& operator=(const LocalHTTPServer&) = delete;
+
+  int Port() const { return port_; }
+  std::string Url(const std::string& path) const;
+
+  // The request heads received so far (request line and headers, up to the blank line), in order.
+  std::vector<std::string> Requests() const;
+
+ private:
+  void Serve();
+  void Answer(int connection);
+  bool ReadHead(int connection, std::string& head) const;
+  bool SendAll(int connection, const std::string& bytes) const;
+  bool Pause(std::chrono::milliseconds duration);
+  bool Stopping() const;
+
+  const std::vector<Chunk> reply_;
+  int listener_ = -1;
+  int port_ = 0;
+  mutable std::mutex mutex_;
+  std::condition_variable stopRequested_;
+  bool stopping_ = false;
+  std::vector<std::string> requests_;
+  std::thread thread_;
+};
+
+}  // namespace testsupport

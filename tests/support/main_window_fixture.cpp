@@ -1,0 +1,56 @@
+#include "tests/support/main_window_fixture.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "shell/menubar1.h"
+#include "synth/component_pack.h"
+#include "ui/framework/application.h"
+#include "ui/picture_cache.h"
+
+namespace melodrome::testing {
+
+std::vector<SynthPreset> SomeInstruments() {
+  return {{0, 19, "Organ 1"},  {0, 0, "Piano 1"},   {0, 4, "E.Piano 1"}, {0, 105, "Banjo"},
+          {0, 42, "Cello"},    {128, 32, "Jazz"},   {0, 16, "Organ 1"},  {8, 4, " E.Piano 2 "}};
+}
+
+void MainWindowFixture::SetUp() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  configFolder = std::filesystem::temp_directory_path() /
+                 (std::string("melodrome-test-") + info->test_suite_name() + "-" + info->name() +
+                  "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(configFolder);
+  std::filesystem::create_directories(configFolder);
+  ::setenv("XDG_CONFIG_HOME", configFolder.c_str(), 1);
+}
+
+void MainWindowFixture::TearDown() {
+  ui::RuntimeShutdown();
+  ReleaseMenuBar1();
+  ReleasePictures();
+  std::filesystem::remove_all(configFolder);
+}
+
+class Window1& MainWindowFixture::open() {
+  _RuntimeInitExternalClasses({
+      .NewMidiSystem = [this]() -> std::unique_ptr<MidiSystem> {
+        if (!makeMidi) return nullptr;
+        auto made = std::make_unique<FakeMidiSystem>();
+        made->SetOpenStatus(midiOpenStatus);
+        midi = made.get();
+        return made;
+      },
+      .NewSynthEngine = [this]() -> std::unique_ptr<SynthEngine> {
+        if (!makeEngine) return nullptr;
+        auto made = std::make_unique<FakeSynthEngine>();
+        made->SetStartStatus(engineStartStatus);
+        made->SetPresets(SomeInstruments());
+        engine = made.get();
+        return made;
+      },
+  });
+  return Window1();
+}
+
+}  // namespace melodrome::testing

@@ -1,0 +1,39 @@
+#pragma once
+// Opens the main window on in-process doubles of the MIDI system and the synthesizer, with
+// the preferences folder in a fresh temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "synth/window1.h"
+#include "tests/doubles/fake_midi_system.h"
+#include "tests/doubles/fake_synth_engine.h"
+#include "tests/support/modal_watcher.h"
+
+namespace melodrome::testing {
+
+class MainWindowFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // What the component pack makes: false makes the factory give nothing.
+  bool makeMidi = true;
+  bool makeEngine = true;
+  int midiOpenStatus = 0;
+  int engineStartStatus = 0;
+
+  // Installs the doubles and opens the main window through its accessor.
+  class Window1& open();
+
+  FakeMidiSystem* midi = nullptr;     // the last MIDI system made
+  FakeSynthEngine* engine = nullptr;  // the last engine made
+  std::filesystem::path configFolder;
+  ModalWatcher modals;
+};
+
+// A few instruments with the names the defaults look for, out of order.
+std::vector<SynthPreset> SomeInstruments();
+
+}  // namespace melodrome::testing

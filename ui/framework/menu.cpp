@@ -1,0 +1,82 @@
+#include "ui/framework/menu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "ui/framework/application.h"
+#include "ui/framework/qt/menu_builder.h"
+#include "ui/framework/qt/window_peer.h"
+#include "ui/framework/window_registry.h"
+
+namespace ui {
+
+void MenuItem::Append(std::unique_ptr<MenuItem> item) { children_.push_back(std::move(item)); }
+
+MenuItem* MenuItem::Child(const std::string& name) const {
+  for (const auto& child : children_)
+    if (child->Name == name) return child.get();
+  return nullptr;
+}
+
+namespace {
+
+bool anyWindowHandles(const std::string& name) {
+  for (Window* window : OpenWindows())
+    if (window->HasMenuHandler(name)) return true;
+  return false;
+}
+
+QString qtShortcut(const std::string& shortcut) {
+  // The command key of the framework's notation is Ctrl on this platform.
+  QString keys = QString::fromStdString(shortcut);
+  keys.replace(QStringLiteral("Cmd+"), QStringLiteral("Ctrl+"));
+  return keys;
+}
+
+void addItems(const MenuItem& menu, QMenu* qmenu) {
+  for (int i = 0; i < menu.Count(); ++i) {
+    const MenuItem& item = menu.Item(i);
+    if (item.Text == "-") {
+      qmenu->addSeparator();
+      continue;
+    }
+    QAction* action = qmenu->addAction(QString::fromStdString(item.Text));
+    if (!item.Shortcut.empty()) action->setShortcut(QKeySequence(qtShortcut(item.Shortcut)));
+    if (item.kind() == MenuItem::Kind::Quit) action->setMenuRole(QAction::QuitRole);
+    action->setProperty("melodromeItemName", QString::fromStdString(item.Name));
+    QObject::connect(action, &QAction::triggered, [&item] { ChooseMenuItem(item); });
+    QObject::connect(qmenu, &QMenu::aboutToShow, action, [&item, action] {
+      action->setEnabled(!item.AutoEnable || item.kind() == MenuItem::Kind::Quit ||
+                         anyWindowHandles(item.Name));
+    });
+  }
+}
+
+}  // namespace
+
+QMenuBar* BuildQtMenuBar(const MenuBar& bar, QWidget* parent) {
+  auto* qbar = new QMenuBar(parent);
+  for (int i = 0; i < bar.Count(); ++i) {
+    const MenuItem& menu = bar.Item(i);
+    QMenu* qmenu = qbar->addMenu(QString::fromStdString(menu.Text));
+    addItems(menu, qmenu);
+  }
+  return qbar;
+}
+
+bool ChooseMenuItem(const MenuItem& item) {
+  Window* front = WindowOf(QApplication::activeWindow());
+  if (front != nullptr && front->IsOpen() && front->HandleMenuItem(item.Name)) return true;
+  for (Window* window : OpenWindows())
+    if (window != front && window->HandleMenuItem(item.Name)) return true;
+  if (item.kind() == MenuItem::Kind::Quit) {
+    Quit(0);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace ui

@@ -1,0 +1,14 @@
+#include "ui/framework/msg_box.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+namespace ui {
+
+void MsgBox(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
+                  QString::fromStdString(text), QMessageBox::Ok);
+  box.exec();
+}
+
+}  // namespace ui

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QImage>
+
+#include "ui/framework/picture.h"
+
+struct ui::Picture::Image {
+  QImage image;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// A slider, vertical when taller than wide, with its Minimum at the top. GUI thread only.
+
+#include <functional>
+
+#include "ui/framework/control.h"
+
+namespace ui {
+
+class Slider : public RectControl {
+ public:
+  explicit Slider(Window& owner);
+
+  int Minimum() const { return minimum_; }
+  int Maximum() const { return maximum_; }
+  void SetRange(int minimum, int maximum);
+  int Value() const { return value_; }
+  // Keeps the value within Minimum..Maximum. A set that changes the value raises
+  // ValueChanged before it returns; a set to the current value raises nothing.
+  void SetValue(int value);
+  void SetLineStep(int step);
+  void SetPageStep(int step);
+  // False: a drag reports its value when the thumb is let go, not while it moves.
+  void SetLiveScroll(bool live);
+
+  void SetBounds(int left, int top, int width, int height) override;
+
+  std::function<void(Slider&)> ValueChanged;
+
+ private:
+  void showValue();
+  int minimum_ = 0, maximum_ = 100, value_ = 0;
+};
+
+}  // namespace ui
