@@ -56,13 +56,5 @@ void Window1::Event_Close() {
 
 bool Window1::Event_MouseWheel(int, int, int, int) { return false; }
 
-void Window1::openMidiClient() {
-  MidiClientMBS& client = *melodrome::Window1().Client;
-  client.Init("Melodrome");
-  if (client.Lasterror() != 0)
-    ui::MsgBox("Melodrome initialization failed: " + ui::Str(client.Lasterror()));
-}
-
-void Window1::closeMidiClient() {}
 
 }  // namespace melodrome

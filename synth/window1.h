@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "synth/midi_playback_mbs.h"
@@ -68,14 +69,47 @@ class Window1 : public ui::Window {
   bool Event_CancelClose(bool appQuitting) override;
   bool Event_MouseWheel(int x, int y, int deltaX, int deltaY) override;
 
-  // Control events.
+  // Control events: instruments and presets.
+  void InstrumentsList_Change();
+  bool InstrumentsList_MouseWheel(int x, int y, int deltaX, int deltaY);
   void Preset_Open(int index);
+  void Preset_Action(int index);
 
-  // Menu actions.
+  // Control events: transposition and pitch.
+  void PitchSlider_ValueChanged();
+  void TransposeSlider_ValueChanged();
+  bool TransposeSlider_MouseDown(int x, int y);
+  bool StaticText1_MouseDown(int x, int y);
+  bool StaticText2_MouseDown(int x, int y);
+  bool PitchSliderValue_MouseDown(int x, int y);
+  bool TransposeSliderValue_MouseDown(int x, int y);
+
+  // Menu actions; each reports the command handled.
+  bool _HelpCheckforUpdates_Action();
   bool _FileQuit_Action();
+  bool _HelpQuickStart_Action();
+  bool _HelpAboutMelodrome_Action();
+  bool _HelpMelodromeontheWeb_Action();
+  bool _HelpSupport_Action();
 
+  // MIDI client, port and sources.
   void openMidiClient();
   void closeMidiClient();
+
+  // Tuning on channel 0, as registered parameters.
+  void SetCoarseTuning(int value);
+  void SetFineTuning(int value);
+
+  // Presets.
+  void SetPreset(int k, int row, const std::string& name);
+  void ActivatePreset(int k);
+
+  // The preferences file.
+  void ReadPreferences();
+  void SavePreferences();
+  static std::optional<std::string> IniGet(const std::string& key, const std::string& text);
+  static std::string IniPut(const std::string& key, const std::string& value);
+  static std::string IniPut(const std::string& key, std::int32_t value);
 
  private:
   void _CreateControls0();

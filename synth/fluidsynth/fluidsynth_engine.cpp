@@ -13,13 +13,16 @@ namespace {
 // FluidSynth's default gain of 0.2 leaves a single piano note near -30 dBFS. At 0.83 a
 // ten-note chord at velocity 110 (F major over both hands, F2 to A5), reverb and chorus
 // included, peaks at -5.7 dBFS on "Piano 1", -4.4 on "Organ 1" and -1.3 on "E.Piano 1".
-// Those two are 4.4 dB apart, so there is no room to go louder without the electric piano
-// clipping on a full chord, nor softer without the piano going thin.
+// The piano and the electric piano sit 4.4 dB apart in a 5 dB window, so the gain has
+// little room: louder and the electric piano nears clipping on a full chord, softer and
+// the piano drops below -6 dBFS.
 constexpr double kGain = 0.83;
 
-// PulseAudio (and PipeWire's PulseAudio service) is asked for one period of buffering;
-// ALSA keeps every period filled. 128 frames x 3 is 2.7 ms for the sound server and 8 ms on
-// bare ALSA at 48 kHz: short enough to play, long enough not to crackle on a desktop.
+// The PulseAudio driver (PipeWire serves it too) asks the server for one period of
+// buffering; the ALSA driver keeps every period filled. 128 frames x 3 is 2.7 ms for the
+// sound server and 8 ms on bare ALSA at 48 kHz. On a PulseAudio null sink a note sounded
+// 3.5 ms (median) after it was sent, against 3.0 ms with FluidSynth's default of 64 frames,
+// whose two-millisecond wake-ups are known to make PipeWire crackle on some desktops.
 constexpr int kPeriodFrames = 128;
 constexpr int kPeriods = 3;
 
