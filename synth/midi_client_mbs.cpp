@@ -2,9 +2,44 @@
 
 namespace melodrome {
 
-MidiClientMBS::MidiClientMBS(std::unique_ptr<MidiSystem> system) : system_(std::move(system)) {}
+MidiClientMBS::MidiClientMBS(std::unique_ptr<MidiSystem> system) : system_(std::move(system)) {
+  system_->SetSetupCallback([this](bool added) {
+    if (added)
+      Event_ObjectAdded();
+    else
+      Event_ObjectRemoved();
+  });
+}
+
 MidiClientMBS::~MidiClientMBS() = default;
 
 void MidiClientMBS::Init(const std::string& name) { lasterror_ = system_->Open(name); }
+
+void MidiClientMBS::CreateInputPort(const std::string& name, MidiPortMBS& port) {
+  const std::uint32_t handle = system_->CreateInputPort(name, [&port](const MidiDelivery& delivery) {
+    const MidiEndpointMBS source(delivery.sourceHandle, std::string());
+    port.Event_Read(source, MidiPacketListMBS(delivery.packets));
+  });
+  if (handle == 0) {
+    lasterror_ = system_->LastStatus();
+    return;
+  }
+  port.client_ = this;
+  port.handle_ = handle;
+}
+
+int MidiClientMBS::NumberOfSources() { return static_cast<int>(system_->Sources().size()); }
+
+std::shared_ptr<MidiEndpointMBS> MidiClientMBS::GetSource(int index) {
+  const auto sources = system_->Sources();
+  if (index < 0 || static_cast<std::size_t>(index) >= sources.size()) return nullptr;
+  const MidiSourceInfo& source = sources[static_cast<std::size_t>(index)];
+  return std::make_shared<MidiEndpointMBS>(source.handle, source.name);
+}
+
+int MidiPortMBS::ConnectSource(const MidiEndpointMBS& source) {
+  if (client_ == nullptr) return -1;
+  return client_->system_->Connect(source.Handle());
+}
 
 }  // namespace melodrome

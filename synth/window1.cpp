@@ -10,6 +10,11 @@ namespace melodrome {
 
 class Window1& Window1() { return ui::ImplicitInstance<class Window1>(Window1::ClassName); }
 
+Window1::~Window1() {
+  midiInput.player.store(nullptr, std::memory_order_release);
+  Client.reset();
+}
+
 Window1::Preset::Preset(ui::Window& owner, int index) : ui::BevelButton(owner) { SetIndex(index); }
 
 void Window1::Event_Open() {
@@ -36,6 +41,7 @@ void Window1::Event_Open() {
     ui::Quit();
     return;
   }
+  midiInput.player.store(player.get(), std::memory_order_release);
 
   PresetInstrument = {"", "Organ 1", "Piano 1", "E.Piano 1", "Banjo", "Cello", "Jazz"};
 

@@ -9,9 +9,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "synth/midi_playback_mbs.h"
 #include "synth/my_midi_client_mbs.h"
+#include "synth/my_midi_port.h"
 #include "ui/framework/bevel_button.h"
 #include "ui/framework/canvas.h"
 #include "ui/framework/line.h"
@@ -33,7 +35,14 @@ class Window1 : public ui::Window {
   // The registry's key for the one main window.
   static constexpr const char* ClassName = "Window1.Window1";
 
+  Window1() = default;
+  // Stops MIDI input before the player and the port go.
+  ~Window1() override;
+
   std::unique_ptr<MidiClientMBS> Client;
+  std::unique_ptr<MyMidiPort> port;
+  // Every source connected so far, one entry per connection made.
+  std::vector<std::shared_ptr<MidiEndpointMBS>> sources;
   std::unique_ptr<MidiPlaybackMBS> player;
   // Element k (1..6): the instrument-list row preset k recalls. Element 0 belongs to no preset.
   std::array<int, 7> PresetValues{};
@@ -43,6 +52,8 @@ class Window1 : public ui::Window {
   std::string DefaultInstrumentName = "Organ 1";
   // The channel volume; the MIDI input thread writes it.
   std::atomic<std::int32_t> Volume{64};
+  // What the MIDI input thread reaches of this window.
+  MidiInputTarget midiInput{.volume = Volume};
 
   // The controls, in creation order; the window owns them.
   ui::PopupMenu* InstrumentsList = nullptr;
@@ -95,6 +106,8 @@ class Window1 : public ui::Window {
   // MIDI client, port and sources.
   void openMidiClient();
   void closeMidiClient();
+  void Log(const std::string& text);
+  void GetSources();
 
   // Tuning on channel 0, as registered parameters.
   void SetCoarseTuning(int value);

@@ -38,10 +38,13 @@ class Window1& MainWindowFixture::open() {
         if (!makeMidi) return nullptr;
         auto made = std::make_unique<FakeMidiSystem>();
         made->SetOpenStatus(midiOpenStatus);
+        made->SetPortStatus(midiPortStatus);
+        for (const auto& source : initialSources) made->AddSource(source.handle, source.name);
         midi = made.get();
         return made;
       },
       .NewSynthEngine = [this]() -> std::unique_ptr<SynthEngine> {
+        if (beforePlayer && midi != nullptr) beforePlayer(*midi);
         if (!makeEngine) return nullptr;
         auto made = std::make_unique<FakeSynthEngine>();
         made->SetStartStatus(engineStartStatus);

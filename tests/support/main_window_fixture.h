@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "synth/window1.h"
 #include "tests/doubles/fake_midi_system.h"
@@ -22,6 +23,10 @@ class MainWindowFixture : public ::testing::Test {
   bool makeMidi = true;
   bool makeEngine = true;
   int midiOpenStatus = 0;
+  int midiPortStatus = 0;
+  std::vector<MidiSourceInfo> initialSources;
+  // Runs while the window opens, once the MIDI system is made and before the player is.
+  std::function<void(FakeMidiSystem&)> beforePlayer;
   int engineStartStatus = 0;
 
   // Installs the doubles and opens the main window through its accessor.
