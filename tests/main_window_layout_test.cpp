@@ -65,6 +65,7 @@ TEST_F(MainWindowLayout, NineteenControlsInCreationOrderWhereTheyBelong) {
 }
 
 TEST_F(MainWindowLayout, TextsColoursAndSliderRanges) {
+  midiPortStatus = -19;  // no scan: the status line keeps its design text
   auto& w = open();
   struct Label {
     ui::StaticText* label;
