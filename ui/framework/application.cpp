@@ -58,7 +58,9 @@ Runtime::~Runtime() {
 void _RuntimeRegisterAppObject(Application& app) { runTime().app = &app; }
 
 void RaiseActivate() {
-  if (runTime().app != nullptr) runTime().app->Event_Activate();
+  // Windows closing for the quit can make the application active once more: that must not
+  // open a window again.
+  if (runTime().app != nullptr && !runTime().quitting) runTime().app->Event_Activate();
 }
 
 Application* RegisteredApplication() { return runTime().app; }
