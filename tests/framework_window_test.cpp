@@ -115,3 +115,23 @@ TEST_F(FrameworkWindow, QuitItemWithoutHandlerQuits) {
 }
 
 }  // namespace
+
+namespace {
+
+class CountingApp : public ui::Application {
+ public:
+  int activations = 0;
+  void Event_Activate() override { ++activations; }
+};
+
+TEST_F(FrameworkWindow, ActivationReachesTheApplicationButNotWhileQuitting) {
+  CountingApp app;
+  ui::_RuntimeRegisterAppObject(app);
+  ui::RaiseActivate();
+  EXPECT_EQ(app.activations, 1);
+  ui::Quit(0);
+  ui::RaiseActivate();
+  EXPECT_EQ(app.activations, 1) << "a window reopened by a late activation would outlive the quit";
+}
+
+}  // namespace
