@@ -1,5 +1,7 @@
 #include "synth/window1.h"
 
+#include <algorithm>
+
 #include "synth/component_pack.h"
 #include "ui/framework/application.h"
 #include "ui/framework/msg_box.h"
@@ -18,6 +20,9 @@ Window1::~Window1() {
 Window1::Preset::Preset(ui::Window& owner, int index) : ui::BevelButton(owner) { SetIndex(index); }
 
 void Window1::Event_Open() {
+  InstrumentIDs instrumentIDs;
+  std::vector<std::string> instrumentNames;
+
   auto midi = NewMidiSystem();
   if (!midi) {
     ui::MsgBox("Could not create input");
@@ -44,6 +49,11 @@ void Window1::Event_Open() {
   midiInput.player.store(player.get(), std::memory_order_release);
 
   PresetInstrument = {"", "Organ 1", "Piano 1", "E.Piano 1", "Banjo", "Cello", "Jazz"};
+  // The stored names must be in place before the list build looks for them.
+  ReadPreferences();
+  CollectInstruments(instrumentIDs, instrumentNames);
+  std::sort(instrumentNames.begin(), instrumentNames.end());
+  FillInstrumentsList(instrumentIDs, instrumentNames);
 
   for (int i = 2; i <= 6; ++i) Preset(i).SetLeft(Preset(i - 1).Left() + 35);
 }
@@ -57,6 +67,7 @@ bool Window1::Event_CancelClose(bool appQuitting) {
 
 void Window1::Event_Close() {
   closeMidiClient();
+  SavePreferences();
   ui::Quit();
 }
 

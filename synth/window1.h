@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +79,7 @@ class Window1 : public ui::Window {
   void Event_Open() override;
   void Event_Close() override;
   bool Event_CancelClose(bool appQuitting) override;
+  bool Event_KeyDown(const std::string& key) override;
   bool Event_MouseWheel(int x, int y, int deltaX, int deltaY) override;
 
   // Control events: instruments and presets.
@@ -127,6 +129,11 @@ class Window1 : public ui::Window {
  private:
   void _CreateControls0();
   std::array<class Preset*, 7> presets_{};
+
+  // Instruments and presets: the list build of the open sequence, one distinct name per row.
+  using InstrumentIDs = std::map<std::string, std::int32_t>;
+  void CollectInstruments(InstrumentIDs& ids, std::vector<std::string>& names) const;
+  void FillInstrumentsList(const InstrumentIDs& ids, const std::vector<std::string>& names);
 };
 
 // The open main window, or a new one, built and opened in full. The accessor bears the

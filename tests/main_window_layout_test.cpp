@@ -26,6 +26,7 @@ struct ControlRow {
 };
 
 TEST_F(MainWindowLayout, NineteenControlsInCreationOrderWhereTheyBelong) {
+  instruments.clear();  // no preset finds its instrument: the buttons keep their design tooltips
   auto& window = open();
   const ControlRow rows[] = {
       {"InstrumentsList", typeid(ui::PopupMenu), 103, 24, 135, 20},
@@ -101,6 +102,7 @@ TEST_F(MainWindowLayout, TextsColoursAndSliderRanges) {
 }
 
 TEST_F(MainWindowLayout, PresetButtonsShowTheirDigitsUnpressedAndOnlyTheFirstTakesFocus) {
+  instruments.clear();  // no preset finds its instrument: the captions keep their design weight
   auto& w = open();
   for (int i = 1; i <= 6; ++i) {
     SCOPED_TRACE(i);

@@ -62,6 +62,10 @@ void Window1::_CreateControls0() {
   InstrumentsList = &AddControl<ui::PopupMenu>("InstrumentsList");
   InstrumentsList->SetBounds(103, 24, 135, 20);
   InstrumentsList->SetListIndex(0);
+  InstrumentsList->Change = [this](ui::PopupMenu&) { InstrumentsList_Change(); };
+  InstrumentsList->MouseWheel = [this](ui::RectControl&, int x, int y, int deltaX, int deltaY) {
+    return InstrumentsList_MouseWheel(x, y, deltaX, deltaY);
+  };
 
   Warnings = &label(*this, "Warnings", 103, 52, 135, 20, "Initializing...", kLightGrey);
 
@@ -71,13 +75,31 @@ void Window1::_CreateControls0() {
   Canvas1->SetAcceptFocus(false);
 
   PitchSlider = &slider(*this, "PitchSlider", 28, 104, 84, 85, 64);
+  PitchSlider->ValueChanged = [this](ui::Slider&) { PitchSlider_ValueChanged(); };
+
   TransposeSlider = &slider(*this, "TransposeSlider", 98, 104, 73, 85, 11);
+  TransposeSlider->ValueChanged = [this](ui::Slider&) { TransposeSlider_ValueChanged(); };
+  TransposeSlider->MouseDown = [this](ui::RectControl&, int x, int y) {
+    return TransposeSlider_MouseDown(x, y);
+  };
 
   StaticText1 = &label(*this, "StaticText1", 98, 200, 64, 16, "Transpose", kWhite);
+  StaticText1->MouseDown = [this](ui::RectControl&, int x, int y) {
+    return StaticText1_MouseDown(x, y);
+  };
   StaticText2 = &label(*this, "StaticText2", 28, 200, 41, 16, "Pitch", kWhite);
+  StaticText2->MouseDown = [this](ui::RectControl&, int x, int y) {
+    return StaticText2_MouseDown(x, y);
+  };
   Key = &label(*this, "Key", 150, 136, 64, 21, "C", kLightGrey);
   PitchSliderValue = &label(*this, "PitchSliderValue", 56, 136, 35, 20, "0", kWhite);
+  PitchSliderValue->MouseDown = [this](ui::RectControl&, int x, int y) {
+    return PitchSliderValue_MouseDown(x, y);
+  };
   TransposeSliderValue = &label(*this, "TransposeSliderValue", 125, 136, 35, 20, "0", kWhite);
+  TransposeSliderValue->MouseDown = [this](ui::RectControl&, int x, int y) {
+    return TransposeSliderValue_MouseDown(x, y);
+  };
 
   static constexpr int designLefts[] = {0, 27, 71, 103, 143, 178, 214};
   for (int i = 1; i <= 6; ++i) {
@@ -88,6 +110,7 @@ void Window1::_CreateControls0() {
     button.SetValue(false);
     button.SetAcceptFocus(i == 1);
     button.Open = [this](ui::RectControl& c) { Preset_Open(c.Index()); };
+    button.Action = [this](ui::BevelButton& b) { Preset_Action(b.Index()); };
   }
 
   Line1 = &line(*this, "Line1", 228);

@@ -1,6 +1,7 @@
 #include "tests/support/main_window_fixture.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "shell/menubar1.h"
@@ -32,6 +33,10 @@ void MainWindowFixture::TearDown() {
   std::filesystem::remove_all(configFolder);
 }
 
+void MainWindowFixture::writePreferences(const std::string& content) const {
+  std::ofstream(preferencesFile(), std::ios::binary) << content;
+}
+
 class Window1& MainWindowFixture::open() {
   _RuntimeInitExternalClasses({
       .NewMidiSystem = [this]() -> std::unique_ptr<MidiSystem> {
@@ -48,7 +53,7 @@ class Window1& MainWindowFixture::open() {
         if (!makeEngine) return nullptr;
         auto made = std::make_unique<FakeSynthEngine>();
         made->SetStartStatus(engineStartStatus);
-        made->SetPresets(SomeInstruments());
+        made->SetPresets(instruments);
         engine = made.get();
         return made;
       },

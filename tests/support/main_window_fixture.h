@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "synth/window1.h"
 #include "tests/doubles/fake_midi_system.h"
@@ -13,6 +15,9 @@
 #include "tests/support/modal_watcher.h"
 
 namespace melodrome::testing {
+
+// A few instruments with the names the defaults look for, out of order.
+std::vector<SynthPreset> SomeInstruments();
 
 class MainWindowFixture : public ::testing::Test {
  protected:
@@ -28,6 +33,8 @@ class MainWindowFixture : public ::testing::Test {
   // Runs while the window opens, once the MIDI system is made and before the player is.
   std::function<void(FakeMidiSystem&)> beforePlayer;
   int engineStartStatus = 0;
+  // The presets the synthesizer double lists.
+  std::vector<SynthPreset> instruments = SomeInstruments();
 
   // Installs the doubles and opens the main window through its accessor.
   class Window1& open();
@@ -35,10 +42,10 @@ class MainWindowFixture : public ::testing::Test {
   FakeMidiSystem* midi = nullptr;     // the last MIDI system made
   FakeSynthEngine* engine = nullptr;  // the last engine made
   std::filesystem::path configFolder;
+  // The preferences file the window reads and writes; writePreferences puts one there.
+  std::filesystem::path preferencesFile() const { return configFolder / "Melodrome.prefs"; }
+  void writePreferences(const std::string& content) const;
   ModalWatcher modals;
 };
-
-// A few instruments with the names the defaults look for, out of order.
-std::vector<SynthPreset> SomeInstruments();
 
 }  // namespace melodrome::testing

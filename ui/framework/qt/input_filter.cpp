@@ -1,6 +1,5 @@
 #include "ui/framework/qt/input_filter.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -13,6 +12,8 @@ namespace {
 
 std::set<int> keysDown;
 bool shiftDown = false;
+// The window system's press being passed on to the parents of the widget that acted on it.
+const QEvent* passingOn = nullptr;
 
 // X keyboard key codes (evdev + 8), as X11 and Wayland report them: they name the key's
 // place, whatever character the layout gives it.
@@ -64,17 +65,25 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress: {
       auto& key = *static_cast<QKeyEvent*>(event);
-      // Qt hands one press to the focus widget and then to its parents: act on it once.
       if (!watched->isWidgetType()) return false;
       track(key, true);
-      Window* window = WindowOf(static_cast<QWidget*>(watched));
+      // Qt hands a press to a first widget and then to its parents while they ignore it:
+      // act on it once, where it arrives first. A press from the window system arrives first
+      // at the focus widget, and Qt clears its spontaneous mark before passing it on; a
+      // press the program sends itself is taken where it reaches the window.
+      auto* widget = static_cast<QWidget*>(watched);
+      if (event->spontaneous()) {
+        passingOn = event;
+      } else {
+        if (event == passingOn || widget != widget->window()) return false;
+        passingOn = nullptr;
+      }
+      Window* window = WindowOf(widget);
       if (window == nullptr || !window->IsOpen()) return false;
-      if (static_cast<QWidget*>(watched) != QApplication::focusWidget() &&
-          static_cast<QWidget*>(watched) != static_cast<QWidget*>(watched)->window())
-        return false;
       return window->Event_KeyDown(key.text().toStdString());
     }
     case QEvent::KeyRelease:
+      passingOn = nullptr;
       if (watched->isWidgetType()) track(*static_cast<QKeyEvent*>(event), false);
       return false;
     case QEvent::ApplicationDeactivate:

@@ -1,0 +1,19 @@
+#pragma once
+// Whole text files: read at once, and replaced so that a failed write never costs the old
+// content. Any thread.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace melodrome {
+
+// The file's whole content, bytes unchanged; none when the file cannot be opened.
+std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
+
+// Writes the text to a new file beside `path`, creating the folder when it is missing, and
+// renames it over `path` only once every write and the close have succeeded. On any failure
+// the old file stays as it was, the partial one is removed, and the result is false.
+bool ReplaceTextFile(const std::filesystem::path& path, const std::string& text);
+
+}  // namespace melodrome

@@ -1,0 +1,195 @@
+// The main window's keyboard shortcuts: arrows and digits by the key's place, letters and
+// "0" by the character typed.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "synth/window1.h"
+#include "tests/support/key_presses.h"
+#include "tests/support/main_window_fixture.h"
+#include "ui/framework/qt/control_peer.h"
+#include "ui/framework/qt/window_peer.h"
+
+namespace melodrome::testing {
+namespace {
+
+using Message = FakeSynthEngine::Message;
+
+// Rows of SomeInstruments() once merged and sorted, and the presets' rows.
+enum Row { Banjo, Cello, EPiano1, EPiano2, Jazz, Organ1, Piano1 };
+
+class MainWindowShortcuts : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    w = &open();
+  }
+
+  // Presses and releases a key in the main row's place of that digit.
+  void pressDigit(int digit) {
+    HeldKey key(*w, Qt::Key_0 + digit, kPlaceOfDigit[digit], QString::number(digit));
+  }
+
+  std::optional<int> pressedPreset() const {
+    std::optional<int> pressed;
+    for (int k = 1; k <= 6; ++k)
+      if (w->Preset(k).Value()) pressed = pressed ? -1 : k;
+    return pressed;
+  }
+
+  class Window1* w = nullptr;
+};
+
+struct LetterCase {
+  const char* typed;
+  int transposeBefore, pitchBefore;
+  int transposeAfter, pitchAfter;
+};
+
+TEST_F(MainWindowShortcuts, LettersStepOrSetTheSlidersInEitherCase) {
+  const LetterCase cases[] = {
+      {"p", 0, 0, 0, -1},  {"P", 0, -64, 0, -64}, {"o", 0, 0, 0, 1},   {"O", 0, 64, 0, 64},
+      {"t", 0, 0, -1, 0},  {"T", -11, 0, -11, 0}, {"r", 2, 0, 3, 0},   {"R", 11, 0, 11, 0},
+      {"0", 3, 10, 0, 0},  {"c", 5, 0, 0, 0},     {"D", 0, 0, -2, 0},  {"e", 0, 0, -4, 0},
+      {"F", 0, 0, -5, 0},  {"g", 0, 0, -7, 0},    {"a", 0, 0, -9, 0},  {"B", 0, 0, -11, 0},
+      {"x", 3, 10, 3, 10}, {"", 3, 10, 3, 10},    {"1", 3, 10, 3, 10},
+  };
+  for (const LetterCase& c : cases) {
+    SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
+    w->TransposeSlider->SetValue(c.transposeBefore);
+    w->PitchSlider->SetValue(c.pitchBefore);
+    EXPECT_FALSE(w->Event_KeyDown(c.typed));
+    EXPECT_EQ(w->TransposeSlider->Value(), c.transposeAfter);
+    EXPECT_EQ(w->PitchSlider->Value(), c.pitchAfter);
+    EXPECT_EQ(w->InstrumentsList->ListIndex(), Organ1) << "letters leave the instrument alone";
+    EXPECT_EQ(pressedPreset(), std::nullopt) << "letters touch no preset";
+  }
+}
+
+TEST_F(MainWindowShortcuts, ZeroResetsThePitchFirstThenTheTransposition) {
+  w->TransposeSlider->SetValue(3);
+  w->PitchSlider->SetValue(-10);
+  engine->ClearSent();
+  SendKey(*w, QEvent::KeyPress, Qt::Key_0, 19, "0");
+  SendKey(*w, QEvent::KeyRelease, Qt::Key_0, 19, "0");
+  const std::vector<Message> coarse61 = {
+      {0xB0, 101, 0}, {0xB0, 100, 2}, {0xB0, 6, 61}, {0xB0, 101, 127}, {0xB0, 100, 127}};
+  const std::vector<Message> fine64 = {
+      {0xB0, 101, 0}, {0xB0, 100, 1}, {0xB0, 6, 64}, {0xB0, 101, 127}, {0xB0, 100, 127}};
+  const std::vector<Message> coarse64 = {
+      {0xB0, 101, 0}, {0xB0, 100, 2}, {0xB0, 6, 64}, {0xB0, 101, 127}, {0xB0, 100, 127}};
+  std::vector<Message> expected = coarse61;
+  expected.insert(expected.end(), fine64.begin(), fine64.end());
+  expected.insert(expected.end(), coarse64.begin(), coarse64.end());
+  EXPECT_EQ(engine->Sent(), expected);
+}
+
+struct ArrowCase {
+  int qtKey;
+  int from, to;
+};
+
+TEST_F(MainWindowShortcuts, ArrowsMoveTheInstrumentWithinTheList) {
+  const ArrowCase cases[] = {
+      {Qt::Key_Left, EPiano2, EPiano1}, {Qt::Key_Up, EPiano2, EPiano1},
+      {Qt::Key_Right, EPiano2, Jazz},   {Qt::Key_Down, EPiano2, Jazz},
+      {Qt::Key_Left, Banjo, Banjo},     {Qt::Key_Up, Banjo, Banjo},
+      {Qt::Key_Right, Piano1, Piano1},  {Qt::Key_Down, Piano1, Piano1},
+      {Qt::Key_Right, -1, Banjo},       {Qt::Key_Up, -1, Banjo},
+  };
+  for (const ArrowCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "key " << c.qtKey << " from " << c.from);
+    w->InstrumentsList->SetListIndex(c.from);
+    HeldKey arrow(*w, c.qtKey);
+    EXPECT_EQ(w->InstrumentsList->ListIndex(), c.to);
+  }
+
+  // The keypad's arrows are other keys.
+  w->InstrumentsList->SetListIndex(EPiano2);
+  HeldKey keypadLeft(*w, Qt::Key_Left, 0, {}, Qt::KeypadModifier);
+  EXPECT_EQ(w->InstrumentsList->ListIndex(), EPiano2);
+}
+
+TEST_F(MainWindowShortcuts, LeftAndRightHeldTogetherActOneAfterTheOther) {
+  w->InstrumentsList->SetListIndex(EPiano1);
+  HeldKey left(*w, Qt::Key_Left);
+  ASSERT_EQ(w->InstrumentsList->ListIndex(), Cello);
+  engine->ClearSent();
+  HeldKey right(*w, Qt::Key_Right);
+  EXPECT_EQ(w->InstrumentsList->ListIndex(), Cello);
+  const std::vector<Message> banjoThenCello = {{0xB0, 0, 0}, {0xB0, 32, 0}, {0xC0, 105, 0},
+                                               {0xB0, 0, 0}, {0xB0, 32, 0}, {0xC0, 42, 0}};
+  EXPECT_EQ(engine->Sent(), banjoThenCello);
+}
+
+TEST_F(MainWindowShortcuts, DigitsRecallPresetsByPlace) {
+  const std::vector<int> presetRows = {0, Organ1, Piano1, EPiano1, Banjo, Cello, Jazz};
+  for (int digit = 1; digit <= 6; ++digit) {
+    SCOPED_TRACE(digit);
+    w->InstrumentsList->SetListIndex(EPiano2);
+    pressDigit(digit);
+    EXPECT_EQ(w->InstrumentsList->ListIndex(), presetRows.at(static_cast<std::size_t>(digit)));
+    EXPECT_EQ(pressedPreset(), digit);
+  }
+
+  w->InstrumentsList->SetListIndex(EPiano2);
+  HeldKey keypadOne(*w, Qt::Key_1, 87, "1", Qt::KeypadModifier);
+  EXPECT_EQ(w->InstrumentsList->ListIndex(), EPiano2) << "the keypad's digits select no preset";
+  EXPECT_EQ(pressedPreset(), std::nullopt);
+}
+
+TEST_F(MainWindowShortcuts, ShiftWithTheOneKeyStoresWhateverItTypes) {
+  w->InstrumentsList->SetListIndex(EPiano2);
+  {
+    const HeldKey shift = HoldShift(*w);
+    HeldKey one(*w, Qt::Key_Exclam, kPlaceOfDigit[1], "!", Qt::ShiftModifier);
+  }
+  EXPECT_EQ(w->PresetValues[1], EPiano2);
+  EXPECT_EQ(w->Preset(1).HelpTag(), "E.Piano 2");
+  EXPECT_EQ(w->InstrumentsList->ListIndex(), EPiano2);
+  EXPECT_EQ(pressedPreset(), 1);
+}
+
+TEST_F(MainWindowShortcuts, OfTwoDigitsHeldTheFirstInTestOrderActs) {
+  HeldKey six(*w, Qt::Key_6, kPlaceOfDigit[6], "6");
+  ASSERT_EQ(pressedPreset(), 6);
+  HeldKey five(*w, Qt::Key_5, kPlaceOfDigit[5], "5");
+  EXPECT_EQ(pressedPreset(), 5);
+  EXPECT_EQ(w->InstrumentsList->ListIndex(), Cello);
+
+  HeldKey two(*w, Qt::Key_2, kPlaceOfDigit[2], "2");
+  EXPECT_EQ(pressedPreset(), 2) << "2 comes before 5 and 6";
+}
+
+TEST_F(MainWindowShortcuts, LetterTypedWithADigitHeldDoesBoth) {
+  HeldKey two(*w, Qt::Key_2, kPlaceOfDigit[2], "2");
+  w->InstrumentsList->SetListIndex(Banjo);  // releases the preset buttons
+  HeldKey t(*w, Qt::Key_T, 28, "t");
+  EXPECT_EQ(w->InstrumentsList->ListIndex(), Piano1);
+  EXPECT_EQ(pressedPreset(), 2);
+  EXPECT_EQ(w->TransposeSlider->Value(), -1);
+}
+
+// Qt passes a key that the focus widget ignores on to its parents, up to the window.
+TEST_F(MainWindowShortcuts, KeyFromTheWindowSystemActsOnceWhicheverWidgetHasTheFocus) {
+  QWidget* frame = w->peer().frame;
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  QWidget* button = w->Preset(1).peer().widget;
+  button->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), button);
+  QTest::keyClick(frame->windowHandle(), Qt::Key_P);
+  EXPECT_EQ(w->PitchSlider->Value(), -1);
+
+  button->clearFocus();
+  QTest::keyClick(frame->windowHandle(), Qt::Key_P);
+  EXPECT_EQ(w->PitchSlider->Value(), -2);
+}
+
+}  // namespace
+}  // namespace melodrome::testing

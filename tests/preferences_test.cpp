@@ -1,0 +1,251 @@
+// The preferences file: read while the main window opens, written at quit, and never lost
+// to a save that fails.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "synth/window1.h"
+#include "tests/support/main_window_fixture.h"
+#include "ui/framework/application.h"
+
+namespace melodrome::testing {
+namespace {
+
+using Message = FakeSynthEngine::Message;
+namespace fs = std::filesystem;
+
+std::string Content(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> Entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  return names;
+}
+
+bool SentVolume(const FakeSynthEngine& engine) {
+  for (const Message& m : engine.Sent())
+    if (m.status == 0xB0 && m.data1 == 7) return true;
+  return false;
+}
+
+const std::string kDefaults =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<melodromeprefs version=\"1.0\">\n"
+    "<Transpose>0</Transpose>\n"
+    "<Pitch>0</Pitch>\n"
+    "<DefaultInstrumentName>Organ 1</DefaultInstrumentName>\n"
+    "<Preset1>Organ 1</Preset1>\n"
+    "<Preset2>Piano 1</Preset2>\n"
+    "<Preset3>E.Piano 1</Preset3>\n"
+    "<Preset4>Banjo</Preset4>\n"
+    "<Preset5>Cello</Preset5>\n"
+    "<Preset6>Jazz</Preset6>\n"
+    "<Volume>64</Volume>\n"
+    "</melodromeprefs>\n";
+
+using Preferences = MainWindowFixture;
+
+TEST_F(Preferences, FirstStartReadsNothingAndQuitWritesTheDefaults) {
+  auto& w = open();
+  EXPECT_FALSE(SentVolume(*engine));
+  EXPECT_EQ(w.TransposeSlider->Value(), 0);
+  EXPECT_TRUE(Entries(configFolder).empty()) << "nothing is written before the quit";
+  ui::Quit();
+  EXPECT_EQ(Content(preferencesFile()), kDefaults);
+  EXPECT_EQ(Entries(configFolder), std::vector<std::string>{"Melodrome.prefs"});
+  EXPECT_TRUE(modals.texts().empty());
+}
+
+TEST_F(Preferences, SettingsAreReadInAnyLetterCaseFirstElementFirstAndAppliedInOrder) {
+  writePreferences(
+      "no declaration <transpose>3</TRANSPOSE>\n<PITCH>10</pitch><Pitch>20</Pitch>\r\n"
+      "<defaultinstrumentname>Cello</DefaultInstrumentName><Preset2>Jazz\n</preset2>"
+      "<PRESET3></PRESET3><VOLUME>100</volume><Volume>5</Volume>");
+  auto& w = open();
+  EXPECT_EQ(w.TransposeSlider->Value(), 3);
+  EXPECT_EQ(w.PitchSlider->Value(), 10);
+  EXPECT_EQ(w.PitchSliderValue->Text(), "-10");
+  EXPECT_EQ(w.DefaultInstrumentName, "Cello");
+  EXPECT_EQ(w.InstrumentsList->Text(), "Cello");
+  const std::array<std::string, 7> wanted = {"", "Organ 1", "Jazz\n", "", "Banjo", "Cello", "Jazz"};
+  EXPECT_EQ(w.PresetInstrument, wanted);
+  EXPECT_EQ(w.Volume, 100);
+
+  // The transposition (with a pitch reset that changes nothing), then the pitch, the volume
+  // and, from the list build, the instrument.
+  const auto parameter = [](std::uint8_t number, std::uint8_t value) {
+    return std::vector<Message>{
+        {0xB0, 101, 0}, {0xB0, 100, number}, {0xB0, 6, value}, {0xB0, 101, 127}, {0xB0, 100, 127}};
+  };
+  std::vector<Message> expected;
+  for (const auto& part : {parameter(2, 61), parameter(2, 61), parameter(1, 54)})
+    expected.insert(expected.end(), part.begin(), part.end());
+  expected.insert(expected.end(), {{0xB0, 7, 100}, {0xB0, 0, 0}, {0xB0, 32, 0}, {0xC0, 42, 0}});
+  EXPECT_EQ(engine->Sent(), expected);
+}
+
+struct StoredNumbers {
+  const char* file;
+  int transpose, pitch, volume;
+};
+
+class PreferencesNumbers : public MainWindowFixture,
+                           public ::testing::WithParamInterface<StoredNumbers> {};
+
+TEST_P(PreferencesNumbers, AreClampedWhereTheSlidersNeedIt) {
+  const StoredNumbers& c = GetParam();
+  writePreferences(c.file);
+  auto& w = open();
+  EXPECT_EQ(w.TransposeSlider->Value(), c.transpose);
+  EXPECT_EQ(w.PitchSlider->Value(), c.pitch);
+  EXPECT_EQ(w.Volume, c.volume);
+  const std::vector<Message> sent = engine->Sent();
+  const bool volumeSent =
+      std::find(sent.begin(), sent.end(), Message{0xB0, 7, static_cast<std::uint8_t>(c.volume)}) !=
+      sent.end();
+  EXPECT_EQ(volumeSent, std::string(c.file).find("Volume") != std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, PreferencesNumbers,
+    ::testing::Values(StoredNumbers{"<Transpose>20</Transpose>", 11, 0, 64},
+                      StoredNumbers{"<Transpose>-20</Transpose>", -11, 0, 64},
+                      StoredNumbers{"<Pitch>64</Pitch>", 0, 63, 64},
+                      StoredNumbers{"<Pitch>-64</Pitch>", 0, -63, 64},
+                      StoredNumbers{"<Pitch>63</Pitch>", 0, 63, 64},
+                      StoredNumbers{"<Transpose> 2.9</Transpose><Pitch>none</Pitch>", 2, 0, 64},
+                      StoredNumbers{"<Volume>200</Volume>", 0, 0, 200},
+                      StoredNumbers{"<Volume>0</Volume>", 0, 0, 0}));
+
+TEST_F(Preferences, QuitWritesTheSettingsAsTheyStand) {
+  writePreferences("<Preset2>Organ 1</Preset2>");  // taken by preset 1: preset 2 stays empty
+  auto& w = open();
+  w.TransposeSlider->SetValue(-4);
+  w.PitchSlider->SetValue(7);
+  w.InstrumentsList->SetListIndex(6);
+  w.Volume = 90;
+  ui::Quit();
+  EXPECT_EQ(Content(preferencesFile()),
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+            "<melodromeprefs version=\"1.0\">\n"
+            "<Transpose>-4</Transpose>\n"
+            "<Pitch>7</Pitch>\n"
+            "<DefaultInstrumentName>Piano 1</DefaultInstrumentName>\n"
+            "<Preset1>Organ 1</Preset1>\n"
+            "<Preset2></Preset2>\n"
+            "<Preset3>E.Piano 1</Preset3>\n"
+            "<Preset4>Banjo</Preset4>\n"
+            "<Preset5>Cello</Preset5>\n"
+            "<Preset6>Jazz</Preset6>\n"
+            "<Volume>90</Volume>\n"
+            "</melodromeprefs>\n");
+}
+
+TEST_F(Preferences, MissingFolderIsCreatedAtQuit) {
+  const fs::path folder = configFolder / "new" / "config";
+  ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  open();
+  ui::Quit();
+  EXPECT_EQ(Content(folder / "Melodrome.prefs"), kDefaults);
+}
+
+TEST_F(Preferences, FolderThatCannotBeMadeStopsTheSaveQuietly) {
+  { std::ofstream(configFolder / "plain file") << "kept"; }
+  ::setenv("XDG_CONFIG_HOME", (configFolder / "plain file" / "config").c_str(), 1);
+  auto& w = open();
+  ui::Quit();
+  EXPECT_FALSE(w.IsOpen());
+  EXPECT_TRUE(modals.texts().empty());
+  EXPECT_EQ(Entries(configFolder), std::vector<std::string>{"plain file"});
+  EXPECT_EQ(Content(configFolder / "plain file"), "kept");
+}
+
+// A file-size limit makes the writes fail part-way, as a full disk would.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(Preferences, WriteErrorKeepsTheOldFileAndLeavesNoPartialOne) {
+  writePreferences("<Transpose>3</Transpose>");
+  auto& w = open();
+  w.TransposeSlider->SetValue(-5);
+  {
+    const FileSizeLimit limit(100);
+    ui::Quit();
+  }
+  EXPECT_FALSE(w.IsOpen());
+  EXPECT_TRUE(modals.texts().empty());
+  EXPECT_EQ(Entries(configFolder), std::vector<std::string>{"Melodrome.prefs"});
+  EXPECT_EQ(Content(preferencesFile()), "<Transpose>3</Transpose>");
+}
+
+TEST_F(Preferences, ReplaceThatFailsLeavesNoPartialFile) {
+  fs::create_directory(preferencesFile());  // nothing can be renamed over a folder with files
+  { std::ofstream(preferencesFile() / "inside") << "kept"; }
+  auto& w = open();
+  ui::Quit();
+  EXPECT_FALSE(w.IsOpen());
+  EXPECT_TRUE(modals.texts().empty());
+  EXPECT_EQ(Entries(configFolder), std::vector<std::string>{"Melodrome.prefs"});
+  EXPECT_EQ(Content(preferencesFile() / "inside"), "kept");
+}
+
+struct Lookup {
+  const char* key;
+  const char* text;
+  std::optional<std::string> value;
+};
+
+TEST(PreferencesLookup, FindsTheFirstElementOfAKeyInAnyLetterCase) {
+  const Lookup cases[] = {
+      {"Pitch", "<Pitch>5</Pitch>", "5"},
+      {"Pitch", "<pitch>5</PITCH>", "5"},
+      {"Pitch", "x<PiTcH>a\nb\r\n</pItCh>y", "a\nb\r\n"},
+      {"Pitch", "<Pitch>1</Pitch><Pitch>2</Pitch>", "1"},
+      {"Pitch", "<Pitch>1<Pitch>2</Pitch>", "1<Pitch>2"},
+      {"Pitch", "<Pitch></Pitch>", ""},
+      {"Pitch", "<Pitch> 7 </Pitch>", " 7 "},
+      {"Preset1", "<Preset10>x</Preset10><Preset1>y</Preset1>", "y"},
+      {"Pitch", "<Pitch>7", std::nullopt},
+      {"Pitch", "</Pitch>7<Pitch>", std::nullopt},
+      {"Pitch", "<Pitch>7</Pitch >", std::nullopt},
+      {"Volume", "", std::nullopt},
+  };
+  for (const Lookup& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.key << " in " << c.text);
+    EXPECT_EQ(Window1::IniGet(c.key, c.text), c.value);
+  }
+}
+
+}  // namespace
+}  // namespace melodrome::testing
