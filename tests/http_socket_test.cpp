@@ -1,20 +1,16 @@
 #include "ui/framework/http_socket.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tests/support/local_http_server.h"
+#include "tests/support/refusing_port.h"
 
 namespace {
 
@@ -109,40 +105,15 @@ TEST(HTTPSocketTest, SendsHTTP10RequestWithItsHeaders) {
   EXPECT_EQ(head.find("Accept-Encoding:"), std::string::npos) << head;
 }
 
-// A port bound on 127.0.0.1 that does not listen: connecting to it is refused.
-class RefusingPort {
- public:
-  RefusingPort() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      throw std::runtime_error("RefusingPort: cannot bind 127.0.0.1");
-    }
-    port_ = ntohs(address.sin_port);
-  }
-  ~RefusingPort() { close(fd_); }
-  RefusingPort(const RefusingPort&) = delete;
-  RefusingPort& operator=(const RefusingPort&) = delete;
-
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/version.txt"; }
-
- private:
-  int fd_;
-  int port_ = 0;
-};
-
 TEST(HTTPSocketTest, RefusedConnectionEndsAtOnceWithoutStatus) {
   LocalHTTPServer server({{"HTTP/1.0 200 OK\r\n\r\n1.0"}});
-  RefusingPort refusing;
+  testsupport::RefusingPort refusing;
   ui::HTTPSocket socket;
   socket.Get(server.Url("/"), 5);
   ASSERT_EQ(socket.HTTPStatusCode(), 200);
 
   const Clock::time_point start = Clock::now();
-  EXPECT_EQ(socket.Get(refusing.Url(), 5), "");
+  EXPECT_EQ(socket.Get(refusing.Url("/version.txt"), 5), "");
   EXPECT_LT(SecondsSince(start), 1.0);
   EXPECT_EQ(socket.HTTPStatusCode(), 0);  // not the previous reply's
 }

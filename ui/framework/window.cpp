@@ -143,7 +143,11 @@ void Window::SetVisible(bool visible) {
 void Window::ShowModal() {
   if (!IsOpen()) return;
   QPointer<FrameWindow> frame = peer_->frame;
-  frame->setWindowModality(Qt::ApplicationModal);
+  // Qt takes a change of modality only from a hidden window, and a built window is shown already.
+  if (frame->windowModality() != Qt::ApplicationModal) {
+    frame->hide();
+    frame->setWindowModality(Qt::ApplicationModal);
+  }
   SetVisible(true);
   QEventLoop wait;
   QObject::connect(frame, &QObject::destroyed, &wait, &QEventLoop::quit);

@@ -1,0 +1,16 @@
+#pragma once
+// The maker's addresses, fixed when the program is built; the user cannot change them.
+// Any thread, once main() has begun.
+
+#include <string>
+
+namespace melodrome {
+
+// The maker's web site: an http address without a trailing slash.
+extern const std::string WebSiteURL;
+// Where the version files lie: an http address ending with "/".
+extern const std::string UpdateBaseURL;
+// The name by which the update messages refer the user to that server.
+extern const std::string UpdateServerName;
+
+}  // namespace melodrome

@@ -1,0 +1,141 @@
+// The menu bar's tree and the main window's six menu commands, chosen as the user does.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QObject>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include "shell/about_box.h"
+#include "shell/check_for_updates.h"
+#include "shell/help_window.h"
+#include "shell/menubar1.h"
+#include "shell/settings.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/shell_fixture.h"
+#include "ui/framework/edit_field.h"
+#include "ui/framework/qt/window_peer.h"
+#include "ui/framework/window_registry.h"
+
+namespace melodrome::testing {
+namespace {
+
+struct ItemRow {
+  const char* name;
+  ui::MenuItem::Kind kind;
+  const char* text;
+  const char* shortcut;
+  bool autoEnable;
+};
+
+void ExpectItem(const ui::MenuItem& item, const ItemRow& row) {
+  SCOPED_TRACE(row.name);
+  EXPECT_EQ(item.Name, row.name);
+  EXPECT_EQ(item.kind(), row.kind);
+  EXPECT_EQ(item.Text, row.text);
+  EXPECT_EQ(item.Shortcut, row.shortcut);
+  EXPECT_EQ(item.AutoEnable, row.autoEnable);
+}
+
+TEST(MenuBar, HoldsFileThenHelpWithTheirItemsInOrder) {
+  class MenuBar1& bar = MenuBar1();
+  EXPECT_EQ(&MenuBar1(), &bar);
+  using K = ui::MenuItem::Kind;
+  ASSERT_EQ(bar.Count(), 2);
+  ExpectItem(bar.Item(0), {"FileMenu", K::Normal, "&File", "", false});
+  ExpectItem(bar.Item(1), {"HelpMenu", K::Normal, "Help", "", true});
+
+  const ItemRow file[] = {{"FileQuit", K::Quit, "Quit", "Cmd+Q", true}};
+  const ItemRow help[] = {
+      {"HelpAboutMelodrome", K::Apple, "About Melodrome", "", true},
+      {"HelpQuickStart", K::Normal, "Quick Start", "", true},
+      {"HelpCheckforUpdates", K::Apple, "Check for Updates", "", true},
+      {"UntitledSeparator", K::Normal, "-", "", true},
+      {"HelpMelodromeontheWeb", K::Normal, "Melodrome on the Web", "", true},
+      {"HelpSupport", K::Normal, "Support", "", true},
+  };
+  ASSERT_EQ(bar.Item(0).Count(), 1);
+  ExpectItem(bar.Item(0).Item(0), file[0]);
+  ASSERT_EQ(bar.Item(1).Count(), 6);
+  for (int i = 0; i < 6; ++i) ExpectItem(bar.Item(1).Item(i), help[i]);
+  ReleaseMenuBar1();
+}
+
+class MenuActions : public ShellFixture {
+ protected:
+  // Chooses the item as a click in the menu does.
+  static bool choose(const char* menu, const char* item) {
+    return ui::ChooseMenuItem(*MenuBar1().Child(menu)->Child(item));
+  }
+};
+
+TEST_F(MenuActions, TheMainWindowRegistersEveryCommandAndNothingElse) {
+  const class Window1& window = Window1();
+  for (const char* name : {"HelpCheckforUpdates", "FileQuit", "HelpQuickStart",
+                           "HelpAboutMelodrome", "HelpMelodromeontheWeb", "HelpSupport"})
+    EXPECT_TRUE(window.HasMenuHandler(name)) << name;
+  for (const char* name : {"FileMenu", "HelpMenu", "UntitledSeparator"})
+    EXPECT_FALSE(window.HasMenuHandler(name)) << name;
+}
+
+TEST_F(MenuActions, WebCommandsOpenTheSiteAndItsForum) {
+  EXPECT_TRUE(choose("HelpMenu", "HelpMelodromeontheWeb"));
+  EXPECT_TRUE(choose("HelpMenu", "HelpSupport"));
+  EXPECT_EQ(urls.urls(), (std::vector<std::string>{WebSiteURL, WebSiteURL + "/forum"}));
+}
+
+TEST_F(MenuActions, QuickStartShowsTheOneHelpWindowAndKeepsItsEdits) {
+  EXPECT_TRUE(choose("HelpMenu", "HelpQuickStart"));
+  auto* help = ui::RegisteredWindow(HelpWindow::ClassName);
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->Visible());
+  auto& field = static_cast<ui::EditField&>(help->Control(0));
+  field.SetText("typed by the user");
+
+  help->SetVisible(false);
+  EXPECT_TRUE(choose("HelpMenu", "HelpQuickStart"));
+  EXPECT_EQ(ui::RegisteredWindow(HelpWindow::ClassName), help) << "no second help window";
+  EXPECT_TRUE(help->Visible());
+  EXPECT_EQ(field.Text(), "typed by the user");
+}
+
+TEST_F(MenuActions, AboutReturnsWhenTheModalBoxHasClosed) {
+  bool wasOpen = false;
+  bool wasModal = false;
+  QObject scope;  // takes the timer with it, should the command return before it fires
+  QTimer::singleShot(50, &scope, [&] {
+    ui::Window* box = ui::RegisteredWindow(AquaAboutBox::ClassName);
+    wasOpen = box != nullptr && box->IsOpen() && box->Visible();
+    wasModal = box != nullptr && ui::WindowOf(QApplication::activeModalWidget()) == box;
+    if (box != nullptr) box->Close();
+  });
+  EXPECT_TRUE(choose("HelpMenu", "HelpAboutMelodrome"));
+  EXPECT_TRUE(wasOpen);
+  EXPECT_TRUE(wasModal);
+  EXPECT_EQ(ui::RegisteredWindow(AquaAboutBox::ClassName), nullptr);
+}
+
+TEST_F(MenuActions, CheckForUpdatesAsksForTheProductsVersionFile) {
+  testsupport::LocalHTTPServer server({{"HTTP/1.0 200 OK\r\n\r\n" + app.ShortVersion() + "\n"}});
+  SetUpdateServerForTests(server.Url("/"), "updates.test");
+  const bool handled = choose("HelpMenu", "HelpCheckforUpdates");
+  SetUpdateServerForTests("", "");
+
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(modals.texts(), std::vector<std::string>{"Your version of MelodromeVE is up to date.\n"
+                                                     "Current version: " +
+                                                     app.ShortVersion()});
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].rfind("GET /MelodromeVEVersion.txt ", 0), 0u);
+}
+
+TEST_F(MenuActions, QuitClosesTheMainWindow) {
+  EXPECT_TRUE(choose("FileMenu", "FileQuit"));
+  EXPECT_TRUE(ui::Quitting());
+  EXPECT_EQ(ui::RegisteredWindow(Window1::ClassName), nullptr);
+}
+
+}  // namespace
+}  // namespace melodrome::testing
