@@ -27,6 +27,9 @@ void Slider::SetBounds(int left, int top, int width, int height) {
   slider->setInvertedAppearance(vertical);
   slider->setInvertedControls(vertical);
   RectControl::SetBounds(left, top, width, height);
+  // A vertical slider draws its track at the left of its rectangle, leaving the rest to the
+  // labels that lie over it: centred, the thumb would hide them.
+  if (vertical) slider->setGeometry(left, top, std::min(width, slider->sizeHint().width()), height);
 }
 
 void Slider::SetRange(int minimum, int maximum) {
