@@ -65,6 +65,7 @@ TEST_P(UpdateCheck, AsksForTheVersionFileAndShowsOneMessage) {
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
   EXPECT_EQ(modals.texts(), std::vector<std::string>{WithVersion(c.message, app.ShortVersion())});
+  EXPECT_TRUE(modals.allPlainText()) << "what a server sends is never read as markup";
   const std::vector<std::string> requests = server.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].rfind("GET /MelodromeVEVersion.txt HTTP/1.0\r\n", 0), 0u) << requests[0];
@@ -87,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"NotFoundWithErrorPage",
                   "HTTP/1.0 404 Not Found\r\n\r\n<html><body>No such file</body></html>",
                   milliseconds(0), Failure("404")},
-        ReplyCase{"SilentServer", "", milliseconds(20'000), Failure("0")}),
+        ReplyCase{"SilentServer", "", milliseconds(20'000), Failure("0")},
+        ReplyCase{"MarkupIsShownAsText", std::string(kOk) + "<img src=\"file:///etc/passwd\">",
+                  milliseconds(0), Newer("<img src=\"file:///etc/passwd\">")}),
     [](const ::testing::TestParamInfo<ReplyCase>& caseInfo) {
       return std::string(caseInfo.param.name);
     });

@@ -10,6 +10,7 @@ ModalWatcher::ModalWatcher() {
   QObject::connect(&timer_, &QTimer::timeout, [this] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       texts_.push_back(box->text().toStdString());
+      allPlain_ = allPlain_ && box->textFormat() == Qt::PlainText;
       box->accept();
     }
   });

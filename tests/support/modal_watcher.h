@@ -11,10 +11,13 @@ class ModalWatcher {
  public:
   ModalWatcher();
   const std::vector<std::string>& texts() const { return texts_; }
+  // Whether every box showed its text as it is, not as markup.
+  bool allPlainText() const { return allPlain_; }
 
  private:
   QTimer timer_;
   std::vector<std::string> texts_;
+  bool allPlain_ = true;
 };
 
 }  // namespace melodrome::testing
