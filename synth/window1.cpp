@@ -73,5 +73,4 @@ void Window1::Event_Close() {
 
 bool Window1::Event_MouseWheel(int, int, int, int) { return false; }
 
-
 }  // namespace melodrome
