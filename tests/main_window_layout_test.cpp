@@ -89,6 +89,14 @@ TEST_F(MainWindowLayout, TextsColoursAndSliderRanges) {
     EXPECT_EQ(l.label->TextColor(), ui::Color::FromRGB(l.color));
     EXPECT_EQ(l.label->TextAlign(), l.align);
   }
+  for (const ui::Line* line : {w.Line1, w.Line2}) {
+    SCOPED_TRACE(line->Name());
+    EXPECT_EQ(line->X1(), 26);
+    EXPECT_EQ(line->X2(), 238);
+    EXPECT_EQ(line->Y1(), line->Y2()) << "level";
+  }
+  EXPECT_EQ(w.Line1->Y1(), 228);
+  EXPECT_EQ(w.Line2->Y1(), 80);
   EXPECT_EQ(w.Line1->LineColor(), ui::Color::FromRGB(0xAAAAAA));
   EXPECT_EQ(w.Line1->BorderWidth(), 1);
   EXPECT_EQ(w.PitchSlider->Minimum(), -64);

@@ -78,9 +78,6 @@ void RectControl::SetVisible(bool visible) {
 }
 
 bool RectControl::Enabled() const { return peer_->widget && peer_->widget->isEnabled(); }
-void RectControl::SetEnabled(bool enabled) {
-  if (peer_->widget) peer_->widget->setEnabled(enabled);
-}
 
 void RectControl::SetHelpTag(const std::string& tip) {
   helpTag_ = tip;

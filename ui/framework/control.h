@@ -34,7 +34,6 @@ class RectControl {
   bool Visible() const;
   void SetVisible(bool visible);
   bool Enabled() const;
-  void SetEnabled(bool enabled);
   const std::string& HelpTag() const { return helpTag_; }
   void SetHelpTag(const std::string& tip);
   bool AcceptFocus() const;
