@@ -1,0 +1,160 @@
+// Melodrome as app/main.cpp starts it, with the benchmarks' stand-in for the ALSA sequencer
+// (these machines have none) and a task for the benchmark once the program is up:
+//
+//   melodrome_under_bench startup          prints "ready NS" and quits
+//   melodrome_under_bench idle             prints "ready NS" and runs until SIGTERM
+//   melodrome_under_bench latency COUNT    plays C4 COUNT times at the MIDI input and prints
+//                                          "latency MS" for each, from the Note On's delivery
+//                                          to its first frame above -60 dBFS at the sound server
+//   melodrome_under_bench load RATE SECONDS   delivers a controller sweep from one source,
+//                                          one event per delivery, RATE a second ("max": as fast
+//                                          as they go), and prints "load SENT FORWARDED CPU_NS"
+//
+// NS is the monotonic clock; "ready" comes when the event loop first serves events, that is
+// when the main window has opened and its synthesizer plays. Threads: the GUI thread runs the
+// program; the task runs on a thread of its own, which plays the MIDI input thread.
+
+#include <time.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/startup.h"
+#include "bench/bench_midi_system.h"
+#include "bench/clock.h"
+#include "bench/server_recorder.h"
+#include "synth/fluidsynth/fluidsynth_engine.h"
+#include "ui/framework/application.h"
+#include "ui/framework/event_loop.h"
+#include "ui/framework/single_instance.h"
+
+namespace {
+
+using melodrome::MidiDelivery;
+using melodrome::bench::BenchMidiSystem;
+using melodrome::bench::NowNs;
+
+// The sweep's messages: controller 1 on channel 2, where the program itself sends nothing.
+constexpr std::uint8_t kSweepStatus = 0xB1;
+constexpr std::uint8_t kSweepController = 1;
+constexpr float kOnsetLevel = 1e-3F;  // -60 dBFS
+
+// The program's engine, counting the sweep's messages that reach it.
+class CountingEngine : public melodrome::SynthEngine {
+ public:
+  explicit CountingEngine(std::atomic<long>& count) : count_(count) {}
+  int Start() override { return engine_.Start(); }
+  void Send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override {
+    if (status == kSweepStatus && data1 == kSweepController) count_.fetch_add(1, std::memory_order_relaxed);
+    engine_.Send(status, data1, data2);
+  }
+  std::vector<melodrome::SynthPreset> Presets() const override { return engine_.Presets(); }
+
+ private:
+  melodrome::FluidSynthEngine engine_;
+  std::atomic<long>& count_;
+};
+
+std::int64_t ThreadCpuNs() {
+  timespec used{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+  return std::int64_t{used.tv_sec} * 1'000'000'000 + used.tv_nsec;
+}
+
+void Play(BenchMidiSystem& midi, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+  midi.Deliver({BenchMidiSystem::kSource, {{status, data1, data2}}});
+}
+
+void MeasureLatency(BenchMidiSystem& midi, int count) {
+  melodrome::bench::ServerRecorder recorder;
+  for (int i = 0; i < count; ++i) {
+    if (!recorder.WaitForQuiet(kOnsetLevel, 300, 10000)) {
+      std::printf("error the server never fell quiet\n");
+      return;
+    }
+    const std::int64_t sent = NowNs();
+    Play(midi, 0x90, 60, 100);
+    const auto onset = recorder.WaitForOnset(kOnsetLevel, 2000);
+    Play(midi, 0x80, 60, 0);
+    if (!onset) {
+      std::printf("error no sound at the server\n");
+      return;
+    }
+    std::printf("latency %.3f\n", melodrome::bench::Ms(*onset - sent));
+    std::fflush(stdout);
+  }
+}
+
+void MeasureLoad(BenchMidiSystem& midi, const std::atomic<long>& forwarded, const std::string& rate,
+                 double seconds) {
+  const bool paced = rate != "max";
+  const std::int64_t interval = paced ? 1'000'000'000 / std::atol(rate.c_str()) : 0;
+  const std::int64_t start = NowNs();
+  const auto end = start + static_cast<std::int64_t>(seconds * 1e9);
+  const long before = forwarded.load();
+  const std::int64_t cpuBefore = ThreadCpuNs();
+  long sent = 0;
+  for (std::int64_t next = start; next < end; next += interval) {
+    if (paced) {
+      const timespec at{static_cast<time_t>(next / 1'000'000'000), static_cast<long>(next % 1'000'000'000)};
+      clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+    } else if (sent % 1024 == 0 && NowNs() >= end) {
+      break;
+    }
+    Play(midi, kSweepStatus, kSweepController, static_cast<std::uint8_t>(sent % 128));
+    ++sent;
+  }
+  const std::int64_t cpu = ThreadCpuNs() - cpuBefore;
+  std::printf("load %ld %ld %lld %.3f\n", sent, forwarded.load() - before, static_cast<long long>(cpu),
+              melodrome::bench::Ms(NowNs() - start) / 1000.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string task = argc > 1 ? argv[1] : "";
+  if (task != "startup" && task != "idle" && !(task == "latency" && argc == 3) &&
+      !(task == "load" && argc == 4)) {
+    std::fprintf(stderr, "usage: %s startup|idle|latency COUNT|load RATE SECONDS\n", argv[0]);
+    return 2;
+  }
+  ui::Runtime runtime(argc, argv, "Melodrome", MELODROME_VERSION);
+  if (ui::ActivateRunningInstance("melodrome")) return 0;
+  const auto activations = ui::ListenForActivations("melodrome");
+
+  BenchMidiSystem* midi = nullptr;
+  std::atomic<long> forwarded{0};
+  std::thread worker;
+  ui::PostToEventLoop([&] {
+    std::printf("ready %lld\n", static_cast<long long>(NowNs()));
+    std::fflush(stdout);
+    if (task == "startup") ui::Quit(0);
+    if (task == "latency" || task == "load") {
+      worker = std::thread([&, arguments = std::vector<std::string>(argv + 2, argv + argc)] {
+        try {
+          if (task == "latency") MeasureLatency(*midi, std::atoi(arguments[0].c_str()));
+          if (task == "load") MeasureLoad(*midi, forwarded, arguments[0], std::atof(arguments[1].c_str()));
+        } catch (const std::exception& error) {
+          std::printf("error %s\n", error.what());
+        }
+        std::fflush(stdout);
+        ui::PostToEventLoop([] { ui::Quit(0); });
+      });
+    }
+  });
+  const int status = melodrome::_Main({
+      .NewMidiSystem =
+          [&midi] {
+            auto system = std::make_unique<BenchMidiSystem>();
+            midi = system.get();
+            return system;
+          },
+      .NewSynthEngine = [&forwarded] { return std::make_unique<CountingEngine>(forwarded); },
+  });
+  if (worker.joinable()) worker.join();
+  return status;
+}
