@@ -26,11 +26,12 @@ if modprobe virtio_pci && modprobe 9pnet_virtio && modprobe 9p &&
   mount -t devtmpfs dev /host/dev
   mkdir -p /host/dev/shm
   mount -t tmpfs shm /host/dev/shm
-  # Writable places of the scenario's own; /tmp too, for the programs that put files there.
+  # Writable places of the scenario's own. Not a tmpfs over /tmp: the test's own files may
+  # lie there (a clone of the project in /tmp, say), and it would hide them.
   mount -t tmpfs run /host/run
-  mount -t tmpfs tmp /host/tmp
+  mkdir -p /host/run/tmp
   echo "e2e: scenario $scenario starts"
-  chroot /host /bin/bash "$scenario" "$out"
+  chroot /host /usr/bin/env TMPDIR=/run/tmp /bin/bash "$scenario" "$out"
   status=$?
 else
   echo "e2e: the host's root could not be mounted"

@@ -1,6 +1,6 @@
 #!/bin/bash
 # The real-kernel scenario, run as root inside the test's virtual machine (in the host's root,
-# read-only, with tmpfs on /run and /tmp). Starts Melodrome as a user starts it, plugs virtual
+# read-only, with a tmpfs on /run and TMPDIR in it). Starts Melodrome as a user starts it, plugs virtual
 # MIDI keyboards in and out through the kernel, plays Note On C4 on them and records what comes
 # out. It judges nothing by ear: it writes one line per recording to $out/recordings
 # ("FILE EXPECTED_MIDI_NOTE WHAT") for the host to analyse, and fails only when a step cannot be
