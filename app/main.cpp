@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   // Started again while running (from the desktop's launcher, say): bring the running one to the front.
   if (ui::ActivateRunningInstance("melodrome")) return 0;
   const auto activations = ui::ListenForActivations("melodrome");
+  if (!activations && ui::ActivateRunningInstance("melodrome")) return 0;
 
   return melodrome::_Main({
       .NewMidiSystem = [] { return std::make_unique<melodrome::AlsaSequencer>(); },

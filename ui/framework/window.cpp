@@ -134,10 +134,19 @@ void Window::SetVisible(bool visible) {
       frame->move(screen->availableGeometry().center() - frame->rect().center());
   }
   peer_->placed = true;
+  // Showing a window that shows already changes nothing: it must not jump over the others.
+  if (frame->isVisible() && !frame->isMinimized()) return;
   if (frame->isMinimized()) frame->showNormal();
   frame->show();
   frame->raise();
   frame->activateWindow();
+}
+
+void Window::BringToFront() {
+  if (!IsOpen() || !peer_->frame->isVisible()) return;
+  if (peer_->frame->isMinimized()) peer_->frame->showNormal();
+  peer_->frame->raise();
+  peer_->frame->activateWindow();
 }
 
 void Window::ShowModal() {
@@ -155,11 +164,7 @@ void Window::ShowModal() {
   while (frame && frame->isVisible() && IsOpen()) wait.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void Window::Close() {
-  if (!IsOpen()) return;
-  if (Event_CancelClose(Quitting())) return;
-  finishClose();
-}
+void Window::Close() { userClose(); }
 
 bool Window::userClose() {
   if (!IsOpen()) return true;

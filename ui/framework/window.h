@@ -46,6 +46,8 @@ class Window {
   // Shown or hidden, without closing.
   bool Visible() const;
   void SetVisible(bool visible);
+  // A shown window comes in front of the other applications' windows.
+  void BringToFront();
   // Shows the window in front; waits, with the other windows taking no input, until it closes.
   void ShowModal();
   // As the user's close: CancelClose, then Close, then the window is gone.
