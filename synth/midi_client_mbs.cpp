@@ -28,12 +28,14 @@ void MidiClientMBS::CreateInputPort(const std::string& name, MidiPortMBS& port) 
   port.handle_ = handle;
 }
 
-int MidiClientMBS::NumberOfSources() { return static_cast<int>(system_->Sources().size()); }
+int MidiClientMBS::NumberOfSources() {
+  sources_ = system_->Sources();
+  return static_cast<int>(sources_.size());
+}
 
-std::shared_ptr<MidiEndpointMBS> MidiClientMBS::GetSource(int index) {
-  const auto sources = system_->Sources();
-  if (index < 0 || static_cast<std::size_t>(index) >= sources.size()) return nullptr;
-  const MidiSourceInfo& source = sources[static_cast<std::size_t>(index)];
+std::shared_ptr<MidiEndpointMBS> MidiClientMBS::GetSource(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= sources_.size()) return nullptr;
+  const MidiSourceInfo& source = sources_[static_cast<std::size_t>(index)];
   return std::make_shared<MidiEndpointMBS>(source.handle, source.name);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "synth/midi_objects_mbs.h"
 #include "synth/midi_port_mbs.h"
@@ -29,9 +30,11 @@ class MidiClientMBS {
   // failure it stays 0 and Lasterror holds the status. The port must outlive the client.
   void CreateInputPort(const std::string& name, MidiPortMBS& port);
 
+  // The sources present now. GetSource then names them from this one reading, so that a
+  // scan sees one consistent list and asks the MIDI system once.
   int NumberOfSources();
-  // The source at that index, from 0; none past the last.
-  std::shared_ptr<MidiEndpointMBS> GetSource(int index);
+  // The source at that index, from 0, of the last NumberOfSources; none past the last.
+  std::shared_ptr<MidiEndpointMBS> GetSource(int index) const;
 
   // The MIDI setup gained or lost a port or a client. GUI thread.
   virtual void Event_ObjectAdded() {}
@@ -41,6 +44,7 @@ class MidiClientMBS {
   friend class MidiPortMBS;
   std::unique_ptr<MidiSystem> system_;
   std::int32_t lasterror_ = 0;
+  std::vector<MidiSourceInfo> sources_;
 };
 
 }  // namespace melodrome

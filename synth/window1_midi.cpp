@@ -37,8 +37,6 @@ void Window1::GetSources() {
   }
   for (int index = 0; index < count; ++index) {
     const auto source = main.Client->GetSource(index);
-    // The list may have shrunk since it was counted: a device pulled out in between.
-    if (!source) break;
     main.Log(source->StringProperty(kMIDIPropertyName));
     main.port->ConnectSource(*source);
     main.sources.push_back(source);
