@@ -1,6 +1,7 @@
 #include "prefs/text_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,18 +41,29 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path) {
 
 bool ReplaceTextFile(const std::filesystem::path& path, const std::string& text) {
   std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
+  // A link to the file (kept elsewhere with the user's other settings) stays a link: the
+  // file it leads to is the one replaced.
+  std::filesystem::path target = path;
+  if (std::filesystem::is_symlink(path, error)) {
+    const auto resolved = std::filesystem::canonical(path, error);
+    if (!error) target = resolved;
+  }
+  std::filesystem::create_directories(target.parent_path(), error);
   if (error) return false;
+  // The new file keeps the old one's permissions.
+  struct stat old {};
+  const bool replacing = ::stat(target.c_str(), &old) == 0;
 
   // The process's own name: a second instance quitting at the same time writes its own file.
-  const std::filesystem::path partial = path.string() + "." + std::to_string(::getpid()) + ".new";
+  const std::filesystem::path partial = target.string() + "." + std::to_string(::getpid()) + ".new";
   const int fd =
       ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return false;
   // The data must be on the disk before the rename, or a crash could leave an empty file.
-  bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+  bool written = (!replacing || ::fchmod(fd, old.st_mode & 07777) == 0) && WriteAll(fd, text) &&
+                 ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
-  if (written && std::rename(partial.c_str(), path.c_str()) == 0) return true;
+  if (written && std::rename(partial.c_str(), target.c_str()) == 0) return true;
   ::unlink(partial.c_str());
   return false;
 }

@@ -100,6 +100,7 @@ TEST_F(Preferences, SettingsAreReadInAnyLetterCaseFirstElementFirstAndAppliedInO
 struct StoredNumbers {
   const char* file;
   int transpose, pitch, volume;
+  friend void PrintTo(const StoredNumbers& c, std::ostream* out) { *out << c.file; }
 };
 
 class PreferencesNumbers : public MainWindowFixture,
@@ -112,11 +113,14 @@ TEST_P(PreferencesNumbers, AreClampedWhereTheSlidersNeedIt) {
   EXPECT_EQ(w.TransposeSlider->Value(), c.transpose);
   EXPECT_EQ(w.PitchSlider->Value(), c.pitch);
   EXPECT_EQ(w.Volume, c.volume);
-  const std::vector<Message> sent = engine->Sent();
-  const bool volumeSent =
-      std::find(sent.begin(), sent.end(), Message{0xB0, 7, static_cast<std::uint8_t>(c.volume)}) !=
-      sent.end();
-  EXPECT_EQ(volumeSent, std::string(c.file).find("Volume") != std::string::npos);
+  const bool hasVolume = std::string(c.file).find("Volume") != std::string::npos;
+  EXPECT_EQ(SentVolume(*engine), hasVolume) << "a volume message only from a stored volume";
+  if (hasVolume) {
+    const std::vector<Message> sent = engine->Sent();
+    EXPECT_NE(std::find(sent.begin(), sent.end(),
+                        Message{0xB0, 7, static_cast<std::uint8_t>(c.volume)}),
+              sent.end());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -218,6 +222,23 @@ TEST_F(Preferences, ReplaceThatFailsLeavesNoPartialFile) {
   EXPECT_TRUE(modals.texts().empty());
   EXPECT_EQ(Entries(configFolder), std::vector<std::string>{"Melodrome.prefs"});
   EXPECT_EQ(Content(preferencesFile() / "inside"), "kept");
+}
+
+TEST_F(Preferences, ALinkedFileStaysLinkedAndKeepsItsPermissions) {
+  const fs::path kept = configFolder / "dotfiles" / "Melodrome.prefs";
+  fs::create_directories(kept.parent_path());
+  { std::ofstream(kept) << "<Transpose>3</Transpose>"; }
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(kept, preferencesFile());
+  auto& w = open();
+  EXPECT_EQ(w.TransposeSlider->Value(), 3);
+  ui::Quit();
+  EXPECT_TRUE(fs::is_symlink(preferencesFile()));
+  EXPECT_NE(Content(kept).find("<Transpose>3</Transpose>"), std::string::npos);
+  EXPECT_EQ(Content(kept).rfind("<?xml", 0), 0u) << "the whole file, written where the link leads";
+  EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Entries(kept.parent_path()), std::vector<std::string>{"Melodrome.prefs"});
 }
 
 struct Lookup {
