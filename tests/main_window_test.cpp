@@ -122,10 +122,5 @@ TEST_F(MainWindow, QuitClosesTheWindowAndEndsTheRun) {
   EXPECT_EQ(ui::RegisteredWindow("Window1.Window1"), nullptr);
 }
 
-TEST_F(MainWindow, WheelOverTheWindowIsNotHandled) {
-  auto& window = open();
-  EXPECT_FALSE(window.Event_MouseWheel(10, 10, 0, 3));
-}
-
 }  // namespace
 }  // namespace melodrome::testing

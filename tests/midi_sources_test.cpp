@@ -64,6 +64,7 @@ TEST_F(MidiSources, PortThatCannotBeCreatedLeavesTheStatusLineAsItWas) {
 TEST_F(MidiSources, InputBeforeThePlayerHasStartedIsDroppedAndAfterItPlays) {
   initialSources = {{0x1400, "Keys"}};
   beforePlayer = [](FakeMidiSystem& system) { system.Deliver({0x1400, {{0x90, 60, 100}}}); };
+  whilePlayerStarts = [](FakeMidiSystem& system) { system.Deliver({0x1400, {{0x90, 61, 100}}}); };
   instruments.clear();  // no default instrument to select: the opening itself sends nothing
   open();
   EXPECT_TRUE(engine->Sent().empty());

@@ -37,7 +37,18 @@ void FakeSynthEngine::ClearSent() {
   sent_.clear();
 }
 
+void FakeSynthEngine::SetStartHook(std::function<void()> hook) {
+  std::lock_guard lock(mutex_);
+  startHook_ = std::move(hook);
+}
+
 int FakeSynthEngine::Start() {
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(mutex_);
+    hook = startHook_;
+  }
+  if (hook) hook();
   std::lock_guard lock(mutex_);
   ++startCount_;
   if (startStatus_ == 0) started_ = true;

@@ -5,6 +5,7 @@
 // Threads: every method may be called from any thread, Send from several at once.
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <vector>
@@ -25,6 +26,8 @@ class FakeSynthEngine : public SynthEngine {
 
   // What Start returns from now on; 0 (success) unless set.
   void SetStartStatus(int status);
+  // Runs inside Start, before it returns: what arrives while the synthesizer starts.
+  void SetStartHook(std::function<void()> hook);
   // The presets Presets() lists once a Start has succeeded.
   void SetPresets(std::vector<SynthPreset> presets);
 
@@ -40,6 +43,7 @@ class FakeSynthEngine : public SynthEngine {
   mutable std::mutex mutex_;
   int startStatus_ = 0;
   int startCount_ = 0;
+  std::function<void()> startHook_;
   bool started_ = false;
   std::vector<SynthPreset> presets_;
   std::vector<Message> sent_;

@@ -16,6 +16,13 @@ soundfont=$4
 out=$work/out
 started=$SECONDS
 
+for program in "$melodrome" "$pitch_tool"; do
+  if [[ ! -x "$program" ]]; then
+    echo "FAILED: $program is not built (build all targets, as scripts/test does)" >&2
+    exit 1
+  fi
+done
+
 status=0
 "$here/run_in_vm.sh" "$work" "$here/vm_scenario.sh" "MELODROME=$melodrome" || status=$?
 ((status != 77)) || exit 77

@@ -53,6 +53,8 @@ class Window1& MainWindowFixture::open() {
         if (!makeEngine) return nullptr;
         auto made = std::make_unique<FakeSynthEngine>();
         made->SetStartStatus(engineStartStatus);
+        if (whilePlayerStarts && midi != nullptr)
+          made->SetStartHook([this] { whilePlayerStarts(*midi); });
         made->SetPresets(instruments);
         engine = made.get();
         return made;

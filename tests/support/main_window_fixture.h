@@ -30,8 +30,10 @@ class MainWindowFixture : public ::testing::Test {
   int midiOpenStatus = 0;
   int midiPortStatus = 0;
   std::vector<MidiSourceInfo> initialSources;
-  // Runs while the window opens, once the MIDI system is made and before the player is.
+  // Run while the window opens: once the MIDI system is made and before the player is, and
+  // while the synthesizer starts.
   std::function<void(FakeMidiSystem&)> beforePlayer;
+  std::function<void(FakeMidiSystem&)> whilePlayerStarts;
   int engineStartStatus = 0;
   // The presets the synthesizer double lists.
   std::vector<SynthPreset> instruments = SomeInstruments();

@@ -1,6 +1,5 @@
 #include "ui/framework/text.h"
 
-#include <cctype>
 #include <cstdio>
 
 namespace ui {
@@ -23,7 +22,9 @@ std::string Trim(const std::string& text) {
 
 std::string Uppercase(const std::string& text) {
   std::string upper = text;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // ASCII only: the user's locale has no say (in a Turkish one, "i" is no "I").
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return upper;
 }
 
