@@ -134,6 +134,8 @@ class Window1 : public ui::Window {
   using InstrumentIDs = std::map<std::string, std::int32_t>;
   void CollectInstruments(InstrumentIDs& ids, std::vector<std::string>& names) const;
   void FillInstrumentsList(const InstrumentIDs& ids, const std::vector<std::string>& names);
+  // Moves the instrument selection by that many rows, stopping at the first and the last.
+  void StepInstrument(int rows);
 };
 
 // The open main window, or a new one, built and opened in full. The accessor bears the

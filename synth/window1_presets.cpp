@@ -46,9 +46,13 @@ void Window1::InstrumentsList_Change() {
   for (int k = 1; k <= 6; ++k) Preset(k).SetValue(false);
 }
 
-bool Window1::InstrumentsList_MouseWheel(int, int, int, int deltaY) {
+void Window1::StepInstrument(int rows) {
   InstrumentsList->SetListIndex(std::max(
-      std::min(InstrumentsList->ListIndex() + deltaY, InstrumentsList->ListCount() - 1), 0));
+      std::min(InstrumentsList->ListIndex() + rows, InstrumentsList->ListCount() - 1), 0));
+}
+
+bool Window1::InstrumentsList_MouseWheel(int, int, int, int deltaY) {
+  StepInstrument(deltaY);
   return false;
 }
 

@@ -27,9 +27,7 @@ bool Window1::Event_KeyDown(const std::string& key) {
 
   // Each arrow held acts, on the selection the one before left.
   for (const auto& [code, step] : kArrows) {
-    if (!keyboard.AsyncKeyDown(code)) continue;
-    InstrumentsList->SetListIndex(std::max(
-        std::min(InstrumentsList->ListIndex() + step, InstrumentsList->ListCount() - 1), 0));
+    if (keyboard.AsyncKeyDown(code)) StepInstrument(step);
   }
 
   for (const auto& [code, k] : kDigits) {
