@@ -1,7 +1,6 @@
 // The main window's keyboard shortcuts. Arrows and the main row's digits are recognised by
 // the key's place, so any layout works; letters and "0" by the character typed.
 
-#include <algorithm>
 #include <utility>
 
 #include "synth/window1.h"
