@@ -77,15 +77,11 @@ TEST_F(MainWindowShortcuts, ZeroResetsThePitchFirstThenTheTransposition) {
   engine->ClearSent();
   SendKey(*w, QEvent::KeyPress, Qt::Key_0, 19, "0");
   SendKey(*w, QEvent::KeyRelease, Qt::Key_0, 19, "0");
-  const std::vector<Message> coarse61 = {
-      {0xB0, 101, 0}, {0xB0, 100, 2}, {0xB0, 6, 61}, {0xB0, 101, 127}, {0xB0, 100, 127}};
-  const std::vector<Message> fine64 = {
-      {0xB0, 101, 0}, {0xB0, 100, 1}, {0xB0, 6, 64}, {0xB0, 101, 127}, {0xB0, 100, 127}};
-  const std::vector<Message> coarse64 = {
-      {0xB0, 101, 0}, {0xB0, 100, 2}, {0xB0, 6, 64}, {0xB0, 101, 127}, {0xB0, 100, 127}};
-  std::vector<Message> expected = coarse61;
-  expected.insert(expected.end(), fine64.begin(), fine64.end());
-  expected.insert(expected.end(), coarse64.begin(), coarse64.end());
+  const std::vector<Message> expected = {
+      {0xB0, 101, 0}, {0xB0, 100, 2}, {0xB0, 6, 61}, {0xB0, 101, 127}, {0xB0, 100, 127},  // coarse 61
+      {0xB0, 101, 0}, {0xB0, 100, 1}, {0xB0, 6, 64}, {0xB0, 101, 127}, {0xB0, 100, 127},  // fine 64
+      {0xB0, 101, 0}, {0xB0, 100, 2}, {0xB0, 6, 64}, {0xB0, 101, 127}, {0xB0, 100, 127},  // coarse 64
+  };
   EXPECT_EQ(engine->Sent(), expected);
 }
 
