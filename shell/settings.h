@@ -8,9 +8,11 @@ namespace melodrome {
 
 // The maker's web site: an http address without a trailing slash.
 extern const std::string WebSiteURL;
-// Where the version files lie: an http address ending with "/".
+// Where the version files lie: an http address ending with "/"; unless the build names one, the
+// root of the web site's server.
 extern const std::string UpdateBaseURL;
-// The name by which the update messages refer the user to that server.
+// The name by which the update messages refer the user to that server; unless the build names
+// one, the host of UpdateBaseURL.
 extern const std::string UpdateServerName;
 
 }  // namespace melodrome
