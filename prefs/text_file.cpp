@@ -29,6 +29,18 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
+bool IsStream(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode); }
+
+// It never blocks the quit: a pipe without a reader takes nothing.
+bool WriteIntoStream(const std::filesystem::path& path, const std::string& text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // Checked again on what was opened, in case the item was swapped since it was looked at.
+  struct stat opened {};
+  const bool written = ::fstat(fd, &opened) == 0 && IsStream(opened.st_mode) && WriteAll(fd, text);
+  return ::close(fd) == 0 && written;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path) {
@@ -40,6 +52,13 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path) {
 }
 
 bool ReplaceTextFile(const std::filesystem::path& path, const std::string& text) {
+  // A pipe or a character device in the file's place, or where its link leads, is where the user
+  // sends the settings (a link to /dev/null keeps none): it is written into, never replaced. Nor
+  // is any other special file replaced; a block device is never written, as it would be a disk.
+  struct stat item {};
+  if (::stat(path.c_str(), &item) == 0 && !S_ISREG(item.st_mode) && !S_ISDIR(item.st_mode))
+    return IsStream(item.st_mode) && WriteIntoStream(path, text);
+
   std::error_code error;
   // A link to the file (kept elsewhere with the user's other settings) stays a link: the
   // file it leads to is the one replaced.

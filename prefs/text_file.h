@@ -14,6 +14,8 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
 // Writes the text to a new file beside `path`, creating the folder when it is missing, and
 // renames it over `path` only once every write and the close have succeeded. On any failure
 // the old file stays as it was, the partial one is removed, and the result is false.
+// A pipe or a character device at `path` (or where its link leads) is written into instead and
+// stays in place; a pipe that has no reader takes nothing, without waiting for one.
 bool ReplaceTextFile(const std::filesystem::path& path, const std::string& text);
 
 }  // namespace melodrome
