@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -46,9 +47,19 @@ void PrintTo(const ReplyCase& replyCase, std::ostream* out) { *out << replyCase.
 std::vector<ReplyCase> ReplyCases() {
   const std::string ok = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n";
   const std::string huge = HugeBody();
-  Chunks drip{{ok, milliseconds(1000)}};
-  for (const char byte : std::string("123456")) drip.push_back({std::string(1, byte), milliseconds(1000)});
+  Chunks drip = testsupport::Joined({{ok, milliseconds(1000)}},
+                                    LocalHTTPServer::OneByteAtATime("123456", milliseconds(1000)));
   drip.back().pauseAfter = milliseconds(0);
+  // Each byte alone moves the deadline, also inside a line of the head; the whole line takes far
+  // longer than the time-out.
+  const Chunks statusLineDrip = testsupport::Joined(
+      LocalHTTPServer::OneByteAtATime("HTTP/1.0 200 OK\r\n", milliseconds(200)),
+      {{"Content-Type: text/plain\r\n\r\n1.5"}});
+  const Chunks headerLineDrip = testsupport::Joined(
+      testsupport::Joined(
+          {{"HTTP/1.0 200 OK\r\n"}},
+          LocalHTTPServer::OneByteAtATime("X-Padding: abcdefghij\r\n", milliseconds(200))),
+      {{"\r\n1.5"}});
 
   return {
       {"VersionWithLineEnd", {{ok + "1.4.2\n"}}, 5, 200, "1.4.2\n", 0, 2},
@@ -62,6 +73,8 @@ std::vector<ReplyCase> ReplyCases() {
       {"SilentServerTimesOut", {{"", kNever}}, 3, 0, "", 2.9, 5.5},
       {"StallAfterHeaderKeepsWhatArrived", {{ok + "1.4", kNever}}, 1, 200, "1.4", 0.9, 3},
       {"SlowDripIsNotCutOff", drip, 3, 200, "123456", 5.5, 9},
+      {"StatusLineTrickledIsNotCutOff", statusLineDrip, 1, 200, "1.5", 3.2, 6},
+      {"HeaderLineTrickledIsNotCutOff", headerLineDrip, 1, 200, "1.5", 4.2, 7},
   };
 }
 
@@ -86,6 +99,27 @@ TEST_P(HTTPSocketReplyTest, ReturnsBodyAndStatusOfOneRequest) {
 
 INSTANTIATE_TEST_SUITE_P(Replies, HTTPSocketReplyTest, testing::ValuesIn(ReplyCases()),
                          [](const testing::TestParamInfo<ReplyCase>& caseInfo) { return caseInfo.param.name; });
+
+// The deadline is kept to the millisecond, not checked now and then: several silent servers at
+// once, each abandoned three seconds after its connection came up.
+TEST(HTTPSocketTest, SilentServerIsAbandonedRightAtTheTimeOut) {
+  constexpr int kRuns = 10;
+  std::vector<std::future<double>> runs;
+  for (int run = 0; run < kRuns; ++run) {
+    runs.push_back(std::async(std::launch::async, [] {
+      LocalHTTPServer server({{"", kNever}});
+      ui::HTTPSocket socket;
+      const Clock::time_point start = Clock::now();
+      socket.Get(server.Url("/version.txt"), 3);
+      return SecondsSince(start);
+    }));
+  }
+  for (std::future<double>& run : runs) {
+    const double seconds = run.get();
+    EXPECT_GE(seconds, 3.0);
+    EXPECT_LE(seconds, 3.15);
+  }
+}
 
 TEST(HTTPSocketTest, SendsHTTP10RequestWithItsHeaders) {
   LocalHTTPServer server({{"HTTP/1.0 200 OK\r\n\r\n1.0"}});

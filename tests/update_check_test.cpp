@@ -95,6 +95,41 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(caseInfo.param.name);
     });
 
+// A reply whose head arrives a byte at a time, never three seconds apart but slower than three
+// seconds in all, is read to its end.
+TEST(UpdateCheckSlowHead, EveryByteMovesTheDeadline) {
+  const std::string statusLine = "HTTP/1.0 200 OK\r\n";
+  const std::string headerLine = "Content-Type: text/plain\r\n";
+  struct SlowHead {
+    const char* name;
+    std::vector<LocalHTTPServer::Chunk> reply;
+  };
+  const SlowHead cases[] = {
+      {"status line",
+       testsupport::Joined(LocalHTTPServer::OneByteAtATime(statusLine, milliseconds(250)),
+                           {{headerLine + "\r\n9.1.7"}})},
+      {"header line",
+       testsupport::Joined(
+           testsupport::Joined({{statusLine}},
+                               LocalHTTPServer::OneByteAtATime(headerLine, milliseconds(150))),
+           {{"\r\n9.1.7"}})},
+  };
+
+  for (const SlowHead& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocalHTTPServer server(c.reply);
+    SetUpdateServerForTests(server.Url("/"), "updates.test");
+    ModalWatcher modals;
+    Melodrome app;
+    const Clock::time_point start = Clock::now();
+    app.CheckForUpdates("MelodromeVE");
+    SetUpdateServerForTests("", "");
+    EXPECT_GT(std::chrono::duration<double>(Clock::now() - start).count(), 3.5)
+        << "slower than the time-out";
+    EXPECT_EQ(modals.texts(), std::vector<std::string>{Newer("9.1.7")});
+  }
+}
+
 TEST(UpdateCheckRefused, ShowsTheFailureWithoutStatus) {
   testsupport::RefusingPort refusing;
   SetUpdateServerForTests(refusing.Url("/"), "updates.test");

@@ -26,6 +26,19 @@ bool WaitFor(int fd, short events) {
 
 }  // namespace
 
+std::vector<LocalHTTPServer::Chunk> LocalHTTPServer::OneByteAtATime(
+    const std::string& bytes, std::chrono::milliseconds pause) {
+  std::vector<Chunk> chunks;
+  for (const char byte : bytes) chunks.push_back({std::string(1, byte), pause});
+  return chunks;
+}
+
+std::vector<LocalHTTPServer::Chunk> Joined(std::vector<LocalHTTPServer::Chunk> first,
+                                           const std::vector<LocalHTTPServer::Chunk>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
 LocalHTTPServer::LocalHTTPServer(std::vector<Chunk> reply) : reply_(std::move(reply)) {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listener_ < 0) throw std::runtime_error("LocalHTTPServer: no socket");

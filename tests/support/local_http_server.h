@@ -20,6 +20,10 @@ class LocalHTTPServer {
     std::chrono::milliseconds pauseAfter{0};
   };
 
+  // The bytes as chunks of one byte each, every one followed by the same pause.
+  static std::vector<Chunk> OneByteAtATime(const std::string& bytes,
+                                           std::chrono::milliseconds pause);
+
   explicit LocalHTTPServer(std::vector<Chunk> reply);
   ~LocalHTTPServer();
   LocalHTTPServer(const LocalHTTPServer&) = delete;
@@ -48,5 +52,9 @@ class LocalHTTPServer {
   std::vector<std::string> requests_;
   std::thread thread_;
 };
+
+// The chunks of `first`, then those of `then`.
+std::vector<LocalHTTPServer::Chunk> Joined(std::vector<LocalHTTPServer::Chunk> first,
+                                           const std::vector<LocalHTTPServer::Chunk>& then);
 
 }  // namespace testsupport

@@ -1,6 +1,8 @@
 #include "ui/framework/http_socket.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +16,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+using MultiHandle = std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)>;
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
 bool CurlReady() {
@@ -23,15 +26,27 @@ bool CurlReady() {
 }
 
 // What one request has received so far, shared with libcurl's callbacks.
-struct Transfer {
-  explicit Transfer(int timeoutSeconds) : timeout(timeoutSeconds) {}
+class Transfer {
+ public:
+  explicit Transfer(int timeoutSeconds)
+      : timeout_(timeoutSeconds), deadline_(Clock::now() + timeout_) {}
 
-  void NoteProgress() { lastProgress = Clock::now(); }
-  bool Stalled() const { return Clock::now() - lastProgress > timeout; }
+  // The connection came up, or bytes arrived: the request has time again.
+  void NoteProgress() { deadline_ = Clock::now() + timeout_; }
+  // Rounded up, so that a wait of this long never wakes before the deadline; zero once it passed.
+  std::chrono::milliseconds TimeLeft() const {
+    return std::max(std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now()),
+                    std::chrono::milliseconds(0));
+  }
 
-  std::chrono::seconds timeout;
-  Clock::time_point lastProgress = Clock::now();
+  // The sockets libcurl has open for this request: whatever it reads from them arrived from the
+  // server, a byte of a header line as much as the body.
+  std::vector<curl_socket_t> sockets;
   std::string body;
+
+ private:
+  std::chrono::seconds timeout_;
+  Clock::time_point deadline_;
 };
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* userdata) {
@@ -55,10 +70,16 @@ int OnConnected(void* clientp, char* /*primaryIP*/, char* /*localIP*/, int /*pri
   return CURL_PREREQFUNC_OK;
 }
 
-// libcurl calls this at least about once a second, even while nothing arrives; non-zero aborts.
-int OnProgress(void* clientp, curl_off_t /*dltotal*/, curl_off_t /*dlnow*/, curl_off_t /*ultotal*/,
-               curl_off_t /*ulnow*/) {
-  return static_cast<Transfer*>(clientp)->Stalled() ? 1 : 0;
+curl_socket_t OnOpenSocket(void* clientp, curlsocktype /*purpose*/, curl_sockaddr* address) {
+  const curl_socket_t socket =
+      ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+  if (socket != CURL_SOCKET_BAD) static_cast<Transfer*>(clientp)->sockets.push_back(socket);
+  return socket;
+}
+
+int OnCloseSocket(void* clientp, curl_socket_t socket) {
+  std::erase(static_cast<Transfer*>(clientp)->sockets, socket);
+  return ::close(socket);
 }
 
 HeaderList MakeHeaderList(const std::vector<std::string>& lines) {
@@ -72,8 +93,8 @@ HeaderList MakeHeaderList(const std::vector<std::string>& lines) {
   return list;
 }
 
-bool Configure(CURL* handle, const std::string& url, const curl_slist* headers, Transfer* transfer,
-               int timeoutSeconds) {
+bool Configure(CURL* handle, const std::string& url, const curl_slist* headers,
+               Transfer* transfer) {
   void* const callbackData = transfer;
   return curl_easy_setopt(handle, CURLOPT_URL, url.c_str()) == CURLE_OK &&
          // Whatever the address says, libcurl must never open a file or speak another protocol.
@@ -88,18 +109,60 @@ bool Configure(CURL* handle, const std::string& url, const curl_slist* headers, 
          curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers) == CURLE_OK &&
          // No signals for time-outs: other threads of the program must not see them.
          curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-         curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSeconds)) ==
-             CURLE_OK &&
+         // An abandoned request must not wait for a slow name lookup to finish.
+         curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, &OnOpenSocket) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_OPENSOCKETDATA, callbackData) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_CLOSESOCKETFUNCTION, &OnCloseSocket) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_CLOSESOCKETDATA, callbackData) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, &OnConnected) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_PREREQDATA, callbackData) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &OnHeaderLine) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_HEADERDATA, callbackData) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnBody) == CURLE_OK &&
-         curl_easy_setopt(handle, CURLOPT_WRITEDATA, callbackData) == CURLE_OK &&
-         curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &OnProgress) == CURLE_OK &&
-         curl_easy_setopt(handle, CURLOPT_XFERINFODATA, callbackData) == CURLE_OK &&
-         curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+         curl_easy_setopt(handle, CURLOPT_WRITEDATA, callbackData) == CURLE_OK;
 }
+
+// Drives the request until it ends or the deadline passes. Each wait lasts exactly the time left
+// and watches the request's sockets too, so that any byte that arrives counts as progress, even
+// one that completes nothing libcurl would report.
+void RunUntilDoneOrStalled(CURLM* multi, Transfer& transfer) {
+  int running = 0;
+  while (curl_multi_perform(multi, &running) == CURLM_OK && running > 0) {
+    const std::chrono::milliseconds timeLeft = transfer.TimeLeft();
+    if (timeLeft.count() == 0) return;
+    std::vector<curl_waitfd> watched;
+    for (const curl_socket_t socket : transfer.sockets)
+      watched.push_back({socket, CURL_WAIT_POLLIN, 0});
+    if (curl_multi_poll(multi, watched.data(), static_cast<unsigned int>(watched.size()),
+                        static_cast<int>(timeLeft.count()), nullptr) != CURLM_OK) {
+      return;
+    }
+    for (const curl_waitfd& socket : watched)
+      if ((socket.revents & CURL_WAIT_POLLIN) != 0) transfer.NoteProgress();
+  }
+}
+
+// The one request's easy handle, attached to its own multi handle for as long as it runs.
+class Attached {
+ public:
+  Attached(CURLM* multi, CURL* handle)
+      : multi_(multi),
+        handle_(handle),
+        attached_(curl_multi_add_handle(multi, handle) == CURLM_OK) {}
+  ~Attached() {
+    if (attached_) curl_multi_remove_handle(multi_, handle_);
+  }
+  Attached(const Attached&) = delete;
+  Attached& operator=(const Attached&) = delete;
+
+  bool ok() const { return attached_; }
+
+ private:
+  CURLM* multi_;
+  CURL* handle_;
+  bool attached_;
+};
 
 }  // namespace
 
@@ -108,15 +171,21 @@ HTTPSocket::HTTPSocket() : requestHeaders_{"Accept: */*", "Accept-Language: en"}
 std::string HTTPSocket::Get(const std::string& url, int timeoutSeconds) {
   statusCode_ = 0;
   if (!CurlReady()) return {};
-  const EasyHandle handle(curl_easy_init(), &curl_easy_cleanup);
-  const HeaderList headers = MakeHeaderList(requestHeaders_);
-  if (handle == nullptr || headers == nullptr) return {};
-
+  // Outlives both handles: libcurl may close the request's socket while it cleans them up.
   Transfer transfer(timeoutSeconds);
-  if (!Configure(handle.get(), url, headers.get(), &transfer, timeoutSeconds)) return {};
-  // A refused connection, a stall or a body past the cap all end here with an error; the status
-  // line and the body that did arrive are still the answer.
-  curl_easy_perform(handle.get());
+  const EasyHandle handle(curl_easy_init(), &curl_easy_cleanup);
+  const MultiHandle multi(curl_multi_init(), &curl_multi_cleanup);
+  const HeaderList headers = MakeHeaderList(requestHeaders_);
+  if (handle == nullptr || multi == nullptr || headers == nullptr) return {};
+
+  if (!Configure(handle.get(), url, headers.get(), &transfer)) return {};
+  {
+    const Attached attached(multi.get(), handle.get());
+    if (!attached.ok()) return {};
+    // A refused connection, a stall or a body past the cap all end the request; the status line
+    // and the body that did arrive are still the answer.
+    RunUntilDoneOrStalled(multi.get(), transfer);
+  }
 
   long status = 0;
   if (curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) {
