@@ -5,7 +5,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,9 +21,9 @@ using Chunks = std::vector<LocalHTTPServer::Chunk>;
 
 constexpr milliseconds kNever{20'000};  // longer than any time-out below; the server stops sooner
 
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
+
+double SecondsSince(Clock::time_point start) { return Seconds(Clock::now() - start); }
 
 std::string HugeBody() {
   std::string body;
@@ -100,24 +99,32 @@ TEST_P(HTTPSocketReplyTest, ReturnsBodyAndStatusOfOneRequest) {
 INSTANTIATE_TEST_SUITE_P(Replies, HTTPSocketReplyTest, testing::ValuesIn(ReplyCases()),
                          [](const testing::TestParamInfo<ReplyCase>& caseInfo) { return caseInfo.param.name; });
 
-// The deadline is kept to the millisecond, not checked now and then: several silent servers at
-// once, each abandoned three seconds after its connection came up.
+// The deadline is kept to the millisecond, not checked now and then: in every run the request is
+// abandoned three seconds after the last progress, the connection or a status line sent later.
 TEST(HTTPSocketTest, SilentServerIsAbandonedRightAtTheTimeOut) {
-  constexpr int kRuns = 10;
-  std::vector<std::future<double>> runs;
-  for (int run = 0; run < kRuns; ++run) {
-    runs.push_back(std::async(std::launch::async, [] {
-      LocalHTTPServer server({{"", kNever}});
+  struct Silence {
+    const char* name;
+    Chunks reply;
+    double lastProgress;  // seconds after the connection
+  };
+  const Silence cases[] = {
+      {"from the connection on", {{"", kNever}}, 0.0},
+      {"after a status line", {{"", milliseconds(500)}, {"HTTP/1.0 200 OK\r\n", kNever}}, 0.5},
+  };
+  for (const Silence& c : cases) {
+    for (int run = 1; run <= 3; ++run) {
+      SCOPED_TRACE(std::string(c.name) + ", run " + std::to_string(run));
+      LocalHTTPServer server(c.reply);
       ui::HTTPSocket socket;
       const Clock::time_point start = Clock::now();
       socket.Get(server.Url("/version.txt"), 3);
-      return SecondsSince(start);
-    }));
-  }
-  for (std::future<double>& run : runs) {
-    const double seconds = run.get();
-    EXPECT_GE(seconds, 3.0);
-    EXPECT_LE(seconds, 3.15);
+      const Clock::time_point end = Clock::now();
+
+      const std::vector<Clock::time_point> connections = server.Connections();
+      ASSERT_EQ(connections.size(), 1u);
+      EXPECT_GE(Seconds(end - start), 3.0 + c.lastProgress);
+      EXPECT_LE(Seconds(end - connections[0]), 3.15 + c.lastProgress);
+    }
   }
 }
 

@@ -76,11 +76,20 @@ std::vector<std::string> LocalHTTPServer::Requests() const {
   return requests_;
 }
 
+std::vector<std::chrono::steady_clock::time_point> LocalHTTPServer::Connections() const {
+  const std::lock_guard lock(mutex_);
+  return connections_;
+}
+
 void LocalHTTPServer::Serve() {
   while (!Stopping()) {
     if (!WaitFor(listener_, POLLIN)) continue;
     const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (connection < 0) continue;
+    {
+      const std::lock_guard lock(mutex_);
+      connections_.push_back(std::chrono::steady_clock::now());
+    }
     Answer(connection);
     close(connection);
   }

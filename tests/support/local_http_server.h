@@ -34,6 +34,8 @@ class LocalHTTPServer {
 
   // The request heads received so far (request line and headers, up to the blank line), in order.
   std::vector<std::string> Requests() const;
+  // When each connection so far was accepted, in order.
+  std::vector<std::chrono::steady_clock::time_point> Connections() const;
 
  private:
   void Serve();
@@ -50,6 +52,7 @@ class LocalHTTPServer {
   std::condition_variable stopRequested_;
   bool stopping_ = false;
   std::vector<std::string> requests_;
+  std::vector<std::chrono::steady_clock::time_point> connections_;
   std::thread thread_;
 };
 
