@@ -11,12 +11,15 @@
 #include <QTimer>
 #include <string>
 
+#include "ui/framework/qt/wrapped_text.h"
+
 namespace {
 
 struct Shown {
   int width = 0, height = 0;
-  int screenWidth = 0;
+  QSize screen;
   int textWidth = 0, lineSpacing = 0;  // the text on one line, in the box's font
+  bool wholeText = false;              // every line of the text laid out, to be seen or scrolled to
 };
 
 // Shows the box, measures it once it is up, and dismisses it.
@@ -28,8 +31,14 @@ Shown ShowAndMeasure(const std::string& text) {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
     const QFontMetrics metrics(box->font());
-    shown = {box->width(), box->height(), box->screen()->availableGeometry().width(),
-             metrics.horizontalAdvance(QString::fromStdString(text)), metrics.lineSpacing()};
+    const auto* view = box->findChild<ui::WrappedText*>();
+    shown = {box->width(),
+             box->height(),
+             box->screen()->availableGeometry().size(),
+             metrics.horizontalAdvance(QString::fromStdString(text)),
+             metrics.lineSpacing(),
+             view != nullptr && view->isVisible() &&
+                 view->height() >= view->heightForWidth(view->width())};
     box->accept();
   });
   timer.start();
@@ -49,7 +58,7 @@ struct BoxCase {
   std::string text;
 };
 
-TEST(MessageBox, ALongTextWrapsToAWidthThatFitsTheScreen) {
+TEST(MessageBox, ALongTextWrapsToABoxThatFitsTheScreen) {
   const BoxCase cases[] = {
       {"4 KiB without a break", std::string(4096, 'x')},
       {"4 KiB of words", Repeated("version ", 4096)},
@@ -60,9 +69,9 @@ TEST(MessageBox, ALongTextWrapsToAWidthThatFitsTheScreen) {
     const Shown shown = ShowAndMeasure(c.text);
     ASSERT_GT(shown.width, 0) << "the box showed";
     EXPECT_LE(shown.width, 600);
-    EXPECT_LE(shown.width, shown.screenWidth);
-    // Wrapped, not cut off: the box has room for every line of the text.
-    EXPECT_GE(shown.width * shown.height, shown.textWidth * shown.lineSpacing);
+    EXPECT_LE(shown.width, shown.screen.width());
+    EXPECT_LE(shown.height, shown.screen.height() / 2 + 100) << "its button in sight";
+    EXPECT_TRUE(shown.wholeText);
   }
 }
 
@@ -71,6 +80,7 @@ TEST(MessageBox, AShortTextStaysOnOneLine) {
   const Shown shown = ShowAndMeasure(text);
   EXPECT_GT(shown.width, shown.textWidth);
   EXPECT_LT(shown.height, 4 * shown.lineSpacing + 60) << "one line above the button";
+  EXPECT_TRUE(shown.wholeText);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ class QTextLayout;
 namespace ui {
 
 class WrappedText final : public QWidget {
+  Q_OBJECT
+
  public:
   // Line ends in the text start new lines.
   WrappedText(const QString& text, int characters, QWidget* parent = nullptr);
