@@ -6,6 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QWidget>
+#include <algorithm>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -13,6 +19,8 @@
 #include "shell/settings.h"
 #include "tests/support/shell_fixture.h"
 #include "ui/framework/canvas.h"
+#include "ui/framework/qt/control_peer.h"
+#include "ui/framework/qt/window_peer.h"
 #include "ui/framework/resource_text.h"
 #include "ui/framework/window_registry.h"
 
@@ -92,6 +100,73 @@ TEST_F(AboutBox, SevenControlsFilledInBySmallFixedWindowWithoutMinimise) {
   EXPECT_EQ(link.URL, WebSiteURL);
   EXPECT_EQ(link.TextColor(), (ui::Color{0, 0, 255}));
   EXPECT_TRUE(link.Underline());
+}
+
+struct TextBox {
+  Position at;
+  int pixels;  // the design's text size: a height in pixels
+};
+
+// Each text at its design size stays whole inside its design box: on one line, with its
+// descenders, and the link with its underline.
+TEST_F(AboutBox, EveryTextFitsItsDesignBoxOnOneLine) {
+  const TextBox texts[] = {
+      {kName, 14}, {kVersion, 10}, {kDescription, 11}, {kCopyright, 10}, {kHomePage, 10}};
+  class AquaAboutBox& box = AquaAboutBox();
+  for (const TextBox& t : texts) {
+    const ui::StaticText& control = label(box, t.at);
+    SCOPED_TRACE(control.Name());
+    const QWidget& widget = *control.peer().widget;
+    EXPECT_EQ(widget.font().pixelSize(), t.pixels);
+    const QFontMetrics metrics(widget.font());
+    const QString text = QString::fromStdString(control.Text());
+    EXPECT_LE(metrics.horizontalAdvance(text), control.Width()) << "one line";
+    // The text stands at the top of its box: its ink ends at the baseline plus the ink's depth.
+    EXPECT_LE(metrics.ascent() + metrics.boundingRect(text).bottom() + 1, control.Height())
+        << "the descenders";
+    EXPECT_LE(metrics.ascent() + metrics.descent(), control.Height());
+  }
+  const QWidget& link = *label(box, kHomePage).peer().widget;
+  const QFontMetrics metrics(link.font());
+  EXPECT_LE(metrics.ascent() + metrics.underlinePos() + metrics.lineWidth(), link.height())
+      << "the underline";
+}
+
+// What the screen shows of the link: a blue underline that runs the width of its caption.
+TEST_F(AboutBox, TheLinkIsDrawnUnderlined) {
+  class AquaAboutBox& box = AquaAboutBox();
+  QWidget& link = *label(box, kHomePage).peer().widget;
+  const QImage shot = link.grab().toImage();
+  const int captionWidth = QFontMetrics(link.font()).horizontalAdvance("Quillfern Software");
+  int longestBlueRow = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    int blue = 0;
+    for (int x = 0; x < shot.width(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      if (c.blue() > 160 && c.red() < 120 && c.green() < 120) ++blue;
+    }
+    longestBlueRow = std::max(longestBlueRow, blue);
+  }
+  EXPECT_GE(longestBlueRow, captionWidth - 2);
+}
+
+// The window system must get an empty title too: Qt would give it the application's name.
+// Runs where the windows are X11's (CTest runs it under Xvfb); elsewhere it is skipped.
+TEST_F(AboutBox, TheDesktopShowsNoTitle) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server";
+  class AquaAboutBox& box = AquaAboutBox();
+  const QString id = QString::number(box.peer().frame->winId());
+  for (const char* property : {"_NET_WM_NAME", "WM_NAME"}) {
+    SCOPED_TRACE(property);
+    QProcess xprop;
+    xprop.start("xprop", {"-id", id, "-notype", property});
+    ASSERT_TRUE(xprop.waitForFinished(5000)) << "xprop (x11-utils) runs";
+    // "NAME = value", "NAME =" when empty, or "NAME:  not found."
+    const QString shown = xprop.readAllStandardOutput().trimmed();
+    const QString value = shown.section('=', 1).trimmed();
+    EXPECT_TRUE(shown.endsWith("not found.") || value.isEmpty() || value == "\"\"")
+        << shown.toStdString();
+  }
 }
 
 TEST_F(AboutBox, LinkOpensTheWebSite) {

@@ -48,7 +48,7 @@ class FrameworkControls : public ::testing::Test {
  protected:
   void SetUp() override { board = &ui::ImplicitInstance<Board>("Board"); }
   void TearDown() override { ui::RuntimeShutdown(); }
-  QSlider& qslider() { return *board->slider->peer().as<QSlider>(); }
+  QSlider& qslider() { return *board->slider->peer().widget->findChild<QSlider*>(); }
   Board* board = nullptr;
 };
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QPoint>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -9,6 +13,7 @@
 
 #include "synth/window1.h"
 #include "tests/support/main_window_fixture.h"
+#include "ui/framework/qt/window_peer.h"
 
 namespace melodrome::testing {
 namespace {
@@ -142,6 +147,23 @@ TEST_F(MainWindowTuning, PressesOnTheLabelsAndTheTranspositionSliderResetASlider
     engine->ClearSent();
     EXPECT_FALSE(control.MouseDown(control, 2, 2));
     EXPECT_TRUE(engine->Sent().empty());
+  }
+}
+
+// The transposition slider's track is drawn at the left of its rectangle; the rest of the
+// rectangle is the slider all the same. Presses come through the window, as the user's do,
+// at points beside the track that no label covers.
+TEST_F(MainWindowTuning, APressBesideTheTranspositionSlidersTrackResetsThePitch) {
+  const QPoint points[] = {{165, 108}, {168, 186}, {140, 120}, {120, 180}};
+  QWidget* frame = w->peer().frame;
+  for (const QPoint& p : points) {
+    SCOPED_TRACE(std::to_string(p.x()) + ", " + std::to_string(p.y()));
+    w->PitchSlider->SetValue(10);
+    const QPoint at = w->peer().content->mapTo(frame, p);
+    QTest::mousePress(frame->windowHandle(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(frame->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(w->PitchSlider->Value(), 0);
+    EXPECT_EQ(w->TransposeSlider->Value(), 0) << "a press beside the track moves nothing";
   }
 }
 

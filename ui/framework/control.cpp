@@ -16,20 +16,39 @@ void ControlPeer::attach(RectControl& control) {
   widget->setAttribute(Qt::WA_Hover);
 }
 
+void ControlPeer::attachInner(QWidget* inner) {
+  inner_ = inner;
+  inner->installEventFilter(this);
+}
+
 bool ControlPeer::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != widget || control_ == nullptr) return false;
+  const bool fromInner = inner_ != nullptr && watched == inner_;
+  if ((watched != widget && !fromInner) || control_ == nullptr) return false;
   RectControl& c = *control_;
-  switch (event->type()) {
+  const QEvent::Type type = event->type();
+  // Of the inner child's events only presses and releases count: the control's own widget,
+  // around it, sees the pointer come and go and the wheel turn.
+  if (fromInner && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
+    return false;
+  const auto pressPoint = [&] {
+    const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+    return fromInner ? inner_->mapTo(widget, p) : p;
+  };
+  switch (type) {
     case QEvent::MouseButtonPress: {
       if (!c.MouseDown) return false;
-      const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+      const QPoint p = pressPoint();
+      // A press that the inner child let pass comes by again on its way to the parent: it has
+      // been the control's press already.
+      if (!fromInner && inner_ != nullptr && inner_->isVisible() && inner_->geometry().contains(p))
+        return false;
       pressTaken_ = c.MouseDown(c, p.x(), p.y());
       return pressTaken_;
     }
     case QEvent::MouseButtonRelease: {
       if (!pressTaken_) return false;
       pressTaken_ = false;
-      const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+      const QPoint p = pressPoint();
       if (c.MouseUp) c.MouseUp(c, p.x(), p.y());
       return true;
     }

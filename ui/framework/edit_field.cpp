@@ -53,7 +53,7 @@ void EditField::SetReadOnly(bool readOnly) {
     peer().as<QLineEdit>()->setReadOnly(readOnly);
 }
 
-void EditField::SetTextSize(int points) { ApplyFont(*peer().widget, points, false, false, false); }
+void EditField::SetTextSize(int pixels) { ApplyFont(*peer().widget, pixels, false, false, false); }
 
 void EditField::SetColors(Color text, Color background) {
   QPalette palette = peer().widget->palette();

@@ -17,7 +17,7 @@ class EditField : public RectControl {
   void SetText(const std::string& text);
   bool ReadOnly() const;
   void SetReadOnly(bool readOnly);
-  void SetTextSize(int points);  // 0: the system's standard size
+  void SetTextSize(int pixels);  // a height in pixels; 0: the system's standard size
   void SetColors(Color text, Color background);
 
  private:

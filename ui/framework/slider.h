@@ -1,9 +1,13 @@
 #pragma once
-// A slider, vertical when taller than wide, with its Minimum at the top. GUI thread only.
+// A slider, vertical when taller than wide, with its Minimum at the top. A vertical one draws
+// its track at the left of its rectangle; a press anywhere in the rectangle is a press on the
+// slider. GUI thread only.
 
 #include <functional>
 
 #include "ui/framework/control.h"
+
+class QSlider;
 
 namespace ui {
 
@@ -29,6 +33,7 @@ class Slider : public RectControl {
 
  private:
   void showValue();
+  QSlider* track_;  // owned by the control's widget, which outlives this object
   int minimum_ = 0, maximum_ = 100, value_ = 0;
 };
 

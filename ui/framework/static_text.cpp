@@ -37,8 +37,8 @@ void StaticText::SetMultiline(bool multiline) {
   peer().as<QLabel>()->setWordWrap(multiline);
 }
 
-void StaticText::SetTextSize(int points) {
-  textSize_ = points;
+void StaticText::SetTextSize(int pixels) {
+  textSize_ = pixels;
   applyFont();
 }
 void StaticText::SetBold(bool bold) {

@@ -22,9 +22,9 @@ class StaticText : public RectControl {
   void SetTextAlign(int align);
   bool Multiline() const { return multiline_; }
   void SetMultiline(bool multiline);
-  // Size 0 is the system's standard size.
+  // A height in pixels; 0 is the system's standard size.
   int TextSize() const { return textSize_; }
-  void SetTextSize(int points);
+  void SetTextSize(int pixels);
   bool Bold() const { return bold_; }
   void SetBold(bool bold);
   bool Underline() const { return underline_; }

@@ -11,6 +11,7 @@
 
 #include "ui/framework/application.h"
 #include "ui/framework/qt/control_peer.h"
+#include "ui/framework/qt/desktop_title.h"
 #include "ui/framework/qt/menu_builder.h"
 #include "ui/framework/qt/window_peer.h"
 #include "ui/framework/window_registry.h"
@@ -83,6 +84,7 @@ Window::~Window() {
 std::string Window::Title() const { return peer_->frame->windowTitle().toStdString(); }
 void Window::SetTitle(const std::string& title) {
   peer_->frame->setWindowTitle(QString::fromStdString(title));
+  KeepEmptyTitleEmpty(*peer_->frame);
 }
 
 int Window::Width() const { return peer_->content->width(); }
@@ -138,6 +140,8 @@ void Window::SetVisible(bool visible) {
   if (frame->isVisible() && !frame->isMinimized()) return;
   if (frame->isMinimized()) frame->showNormal();
   frame->show();
+  // Showing creates the native window, and with it the title that the window system gets.
+  KeepEmptyTitleEmpty(*frame);
   frame->raise();
   frame->activateWindow();
 }

@@ -16,6 +16,9 @@ struct ControlPeer : QObject {
   // The widget is a child of the window's content area and dies with it.
   explicit ControlPeer(QWidget* w);
   void attach(RectControl& control);
+  // A child that draws the control in part of its rectangle: presses on it are the control's
+  // presses as well, at positions in the control's rectangle.
+  void attachInner(QWidget* inner);
 
   template <class W>
   W* as() const {
@@ -29,6 +32,7 @@ struct ControlPeer : QObject {
 
  private:
   RectControl* control_ = nullptr;
+  QPointer<QWidget> inner_;
   bool pressTaken_ = false;
   int wheelRemainder_ = 0;
 };

@@ -11,10 +11,12 @@ namespace ui {
 
 inline QColor ToQColor(Color c) { return QColor(c.red, c.green, c.blue); }
 
-// Size 0 keeps the system's standard size.
-inline void ApplyFont(QWidget& w, int points, bool bold, bool italic, bool underline) {
+// A text size is a height in pixels, as the design's boxes are measured in pixels: in points,
+// the text would grow with the screen's resolution and outgrow its box. Size 0 keeps the
+// system's standard size.
+inline void ApplyFont(QWidget& w, int pixels, bool bold, bool italic, bool underline) {
   QFont font = QApplication::font();
-  if (points > 0) font.setPointSize(points);
+  if (pixels > 0) font.setPixelSize(pixels);
   font.setBold(bold);
   font.setItalic(italic);
   font.setUnderline(underline);
