@@ -9,6 +9,10 @@
 //   melodrome_under_bench load RATE SECONDS   delivers a controller sweep from one source,
 //                                          one event per delivery, RATE a second ("max": as fast
 //                                          as they go), and prints "load SENT FORWARDED CPU_NS"
+//   melodrome_under_bench sequencer        the real ALSA sequencer instead of the stand-in: runs
+//                                          until SIGTERM and prints "forwarded COUNT overruns N"
+//                                          every 100 ms: the sweep's messages that reached the
+//                                          engine so far, and the input pool's overruns
 //
 // NS is the monotonic clock; "ready" comes when the event loop first serves events, that is
 // when the main window has opened and its synthesizer plays. Threads: the GUI thread runs the
@@ -17,16 +21,20 @@
 #include <time.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/startup.h"
 #include "bench/bench_midi_system.h"
 #include "bench/clock.h"
 #include "bench/server_recorder.h"
+#include "synth/alsa/alsa_sequencer.h"
 #include "synth/fluidsynth/fluidsynth_engine.h"
 #include "ui/framework/application.h"
 #include "ui/framework/event_loop.h"
@@ -113,13 +121,48 @@ void MeasureLoad(BenchMidiSystem& midi, const std::atomic<long>& forwarded, cons
               melodrome::bench::Ms(NowNs() - start) / 1000.0);
 }
 
+// Until the program ends: a line a moment apart, so that the last one is never far behind.
+// The real sequencer, whose overruns stay readable after the program has closed it.
+class ObservedSequencer : public melodrome::MidiSystem {
+ public:
+  explicit ObservedSequencer(std::atomic<std::uint64_t>& overruns) : overruns_(overruns) {}
+  ~ObservedSequencer() override { Update(); }
+  void Update() { overruns_.store(sequencer_.InputOverruns()); }
+
+  int Open(const std::string& clientName) override { return sequencer_.Open(clientName); }
+  std::uint32_t CreateInputPort(const std::string& portName, ReadCallback onRead) override {
+    return sequencer_.CreateInputPort(portName, [this, onRead = std::move(onRead)](const MidiDelivery& delivery) {
+      Update();
+      onRead(delivery);
+    });
+  }
+  std::vector<melodrome::MidiSourceInfo> Sources() override { return sequencer_.Sources(); }
+  int Connect(std::uint32_t sourceHandle) override { return sequencer_.Connect(sourceHandle); }
+  void SetSetupCallback(SetupCallback onChange) override { sequencer_.SetSetupCallback(std::move(onChange)); }
+  int LastStatus() const override { return sequencer_.LastStatus(); }
+
+ private:
+  std::atomic<std::uint64_t>& overruns_;
+  melodrome::AlsaSequencer sequencer_;  // last: its input thread stops first
+};
+
+void ReportForwarded(const std::atomic<long>& forwarded, const std::atomic<std::uint64_t>& overruns,
+                     const std::atomic<bool>& ended) {
+  while (!ended.load()) {
+    std::printf("forwarded %ld overruns %llu\n", forwarded.load(),
+                static_cast<unsigned long long>(overruns.load()));
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string task = argc > 1 ? argv[1] : "";
-  if (task != "startup" && task != "idle" && !(task == "latency" && argc == 3) &&
+  if (task != "startup" && task != "idle" && task != "sequencer" && !(task == "latency" && argc == 3) &&
       !(task == "load" && argc == 4)) {
-    std::fprintf(stderr, "usage: %s startup|idle|latency COUNT|load RATE SECONDS\n", argv[0]);
+    std::fprintf(stderr, "usage: %s startup|idle|sequencer|latency COUNT|load RATE SECONDS\n", argv[0]);
     return 2;
   }
   ui::Runtime runtime(argc, argv, "Melodrome", MELODROME_VERSION);
@@ -129,6 +172,10 @@ int main(int argc, char** argv) {
   BenchMidiSystem* midi = nullptr;
   std::atomic<long> forwarded{0};
   std::thread worker;
+  std::atomic<bool> ended{false};
+  std::atomic<std::uint64_t> overruns{0};
+  std::thread reporter;
+  if (task == "sequencer") reporter = std::thread([&] { ReportForwarded(forwarded, overruns, ended); });
   ui::PostToEventLoop([&] {
     std::printf("ready %lld\n", static_cast<long long>(NowNs()));
     std::fflush(stdout);
@@ -148,7 +195,8 @@ int main(int argc, char** argv) {
   });
   const int status = melodrome::_Main({
       .NewMidiSystem =
-          [&midi] {
+          [&midi, &task, &overruns]() -> std::unique_ptr<melodrome::MidiSystem> {
+            if (task == "sequencer") return std::make_unique<ObservedSequencer>(overruns);
             auto system = std::make_unique<BenchMidiSystem>();
             midi = system.get();
             return system;
@@ -156,5 +204,7 @@ int main(int argc, char** argv) {
       .NewSynthEngine = [&forwarded] { return std::make_unique<CountingEngine>(forwarded); },
   });
   if (worker.joinable()) worker.join();
+  ended.store(true);
+  if (reporter.joinable()) reporter.join();
   return status;
 }
