@@ -10,9 +10,10 @@
 //                                          one event per delivery, RATE a second ("max": as fast
 //                                          as they go), and prints "load SENT FORWARDED CPU_NS"
 //   melodrome_under_bench sequencer        the real ALSA sequencer instead of the stand-in: runs
-//                                          until SIGTERM and prints "forwarded COUNT overruns N"
-//                                          every 100 ms: the sweep's messages that reached the
-//                                          engine so far, and the input pool's overruns
+//                                          until SIGTERM and prints "forwarded COUNT overruns N
+//                                          inputcpu NS" every 100 ms: the sweep's messages that
+//                                          reached the engine so far, the input pool's overruns
+//                                          and the input thread's CPU time
 //
 // NS is the monotonic clock; "ready" comes when the event loop first serves events, that is
 // when the main window has opened and its synthesizer plays. Threads: the GUI thread runs the
@@ -122,18 +123,24 @@ void MeasureLoad(BenchMidiSystem& midi, const std::atomic<long>& forwarded, cons
 }
 
 // Until the program ends: a line a moment apart, so that the last one is never far behind.
-// The real sequencer, whose overruns stay readable after the program has closed it.
+// What the bench reads of the input thread while the program runs.
+struct InputFigures {
+  std::atomic<std::uint64_t> overruns{0};
+  std::atomic<std::int64_t> cpuNs{0};  // the input thread's CPU time at its latest delivery
+};
+
+// The real sequencer, whose figures stay readable after the program has closed it.
 class ObservedSequencer : public melodrome::MidiSystem {
  public:
-  explicit ObservedSequencer(std::atomic<std::uint64_t>& overruns) : overruns_(overruns) {}
-  ~ObservedSequencer() override { Update(); }
-  void Update() { overruns_.store(sequencer_.InputOverruns()); }
+  explicit ObservedSequencer(InputFigures& figures) : figures_(figures) {}
+  ~ObservedSequencer() override { figures_.overruns.store(sequencer_.InputOverruns()); }
 
   int Open(const std::string& clientName) override { return sequencer_.Open(clientName); }
   std::uint32_t CreateInputPort(const std::string& portName, ReadCallback onRead) override {
     return sequencer_.CreateInputPort(portName, [this, onRead = std::move(onRead)](const MidiDelivery& delivery) {
-      Update();
       onRead(delivery);
+      figures_.overruns.store(sequencer_.InputOverruns());
+      figures_.cpuNs.store(ThreadCpuNs());
     });
   }
   std::vector<melodrome::MidiSourceInfo> Sources() override { return sequencer_.Sources(); }
@@ -142,15 +149,14 @@ class ObservedSequencer : public melodrome::MidiSystem {
   int LastStatus() const override { return sequencer_.LastStatus(); }
 
  private:
-  std::atomic<std::uint64_t>& overruns_;
+  InputFigures& figures_;
   melodrome::AlsaSequencer sequencer_;  // last: its input thread stops first
 };
 
-void ReportForwarded(const std::atomic<long>& forwarded, const std::atomic<std::uint64_t>& overruns,
-                     const std::atomic<bool>& ended) {
+void ReportForwarded(const std::atomic<long>& forwarded, const InputFigures& input, const std::atomic<bool>& ended) {
   while (!ended.load()) {
-    std::printf("forwarded %ld overruns %llu\n", forwarded.load(),
-                static_cast<unsigned long long>(overruns.load()));
+    std::printf("forwarded %ld overruns %llu inputcpu %lld\n", forwarded.load(),
+                static_cast<unsigned long long>(input.overruns.load()), static_cast<long long>(input.cpuNs.load()));
     std::fflush(stdout);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -173,9 +179,9 @@ int main(int argc, char** argv) {
   std::atomic<long> forwarded{0};
   std::thread worker;
   std::atomic<bool> ended{false};
-  std::atomic<std::uint64_t> overruns{0};
+  InputFigures input;
   std::thread reporter;
-  if (task == "sequencer") reporter = std::thread([&] { ReportForwarded(forwarded, overruns, ended); });
+  if (task == "sequencer") reporter = std::thread([&] { ReportForwarded(forwarded, input, ended); });
   ui::PostToEventLoop([&] {
     std::printf("ready %lld\n", static_cast<long long>(NowNs()));
     std::fflush(stdout);
@@ -195,8 +201,8 @@ int main(int argc, char** argv) {
   });
   const int status = melodrome::_Main({
       .NewMidiSystem =
-          [&midi, &task, &overruns]() -> std::unique_ptr<melodrome::MidiSystem> {
-            if (task == "sequencer") return std::make_unique<ObservedSequencer>(overruns);
+          [&midi, &task, &input]() -> std::unique_ptr<melodrome::MidiSystem> {
+            if (task == "sequencer") return std::make_unique<ObservedSequencer>(input);
             auto system = std::make_unique<BenchMidiSystem>();
             midi = system.get();
             return system;

@@ -6,9 +6,10 @@
 # an idle machine and once with every CPU kept busy by a hog at normal priority.
 #
 # Each line of OUT/load: "load LOAD rate RATE sent N seconds S delivered N lost N kernel N
-# overruns N": delivered counts at the synthesizer; lost is sent less delivered; kernel is the
-# sequencer's own count of events that found Melodrome's input pool full ("Alloc failures");
-# overruns, the overflows of that pool that Melodrome's input thread was told of.
+# overruns N cpu US": delivered counts at the synthesizer; lost is sent less delivered; kernel
+# is the sequencer's own count of events that found Melodrome's input pool full ("Alloc
+# failures"); overruns, the overflows of that pool that Melodrome's input thread was told of;
+# cpu, the input thread's CPU time per delivered event in microseconds.
 #
 #   vm_load_scenario.sh OUT
 #   OUT/params: PROGRAM (melodrome_under_bench), SWEEP (raw_midi_sweep), RATES, DURATION, BURST
@@ -56,16 +57,19 @@ send() { chrt -f 90 "$SWEEP" /dev/snd/midiC1D0 "$@"; }
 measure() {
   local load=$1 what=$2
   shift 2
-  local delivered failures overruns sweep sent seconds now
+  local delivered failures overruns cpu sweep sent seconds now
   delivered=$(forwarded)
   overruns=$(reported overruns)
+  cpu=$(reported inputcpu)
   failures=$(input_pool "Alloc failures")
   sweep=$(send "$@") || fail "the sweep failed"
   read -r _ sent seconds <<<"$sweep"
   now=$(settled_forwarded)
   echo "load $load rate $what sent $sent seconds $seconds delivered $((now - delivered))" \
     "lost $((sent - (now - delivered))) kernel $(($(input_pool "Alloc failures") - failures))" \
-    "overruns $(($(reported overruns) - overruns))" | tee -a "$out/load"
+    "overruns $(($(reported overruns) - overruns))" \
+    "cpu $(awk -v ns=$(($(reported inputcpu) - cpu)) -v n=$((now - delivered)) 'BEGIN { printf "%.1f", n ? ns / n / 1000 : 0 }')" |
+    tee -a "$out/load"
 }
 
 modprobe snd-seq && modprobe snd-aloop index=0 pcm_substreams=1 || fail "cannot load the sound modules"

@@ -168,6 +168,7 @@ class Inbox {
   std::pair<int, int> scheduling_{-1, -1};
 };
 
+// Whether `done` comes true in time; the GUI thread's events are served meanwhile.
 template <typename Done>
 bool ProcessEventsUntil(Done done) {
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
@@ -305,6 +306,8 @@ TEST_F(AlsaSequencerTest, KeepsDeliveringAfterAnOverrun) {
   const int flooded = keyboard_.Flood(keys_, sequencer_.InputPoolSize() + 100);
   EXPECT_EQ(sequencer_.InputOverruns(), 0u);
   inbox_.Release();
+  // Freed, the thread learns of the overrun at its next read; the kernel then empties the pool.
+  ASSERT_TRUE(ProcessEventsUntil([&] { return sequencer_.InputOverruns() > 0; }));
 
   keyboard_.NoteOn(keys_, 0, 62, 90);
   ASSERT_TRUE(inbox_.WaitForPacket({0x90, 62, 90}));

@@ -47,7 +47,7 @@ int EnlargeInputPool(snd_seq_t* seq) {
 
 void RaiseInputThread() {
   if (RaiseCallingThreadToRealtime(kMidiInputPriority) == 0) {
-    std::fputs("Melodrome: MIDI input runs at normal priority (no real-time scheduling allowed:"
+    std::fputs("melodrome: MIDI input runs at normal priority (no real-time scheduling allowed:"
                " see RLIMIT_RTPRIO); on a busy machine some input may be lost\n",
                stderr);
   }
