@@ -2,17 +2,18 @@
 # The MIDI input path under load through a real kernel, run as root inside the VM of
 # tests/e2e/run_in_vm.sh: the program (melodrome_under_bench's "sequencer" task: Melodrome on
 # the real ALSA sequencer, counting the sweep's messages that reach its synthesizer) runs, and a
-# virtual keyboard sends a controller sweep at each rate asked, then a burst. All of it once on
-# an idle machine and once with every CPU kept busy by a hog at normal priority.
+# keyboard on the sequencer (sequencer_sweep) sends a controller sweep at each rate asked, then
+# a burst. All of it once on an idle machine and once with every CPU kept busy by a hog at
+# normal priority.
 #
-# Each line of OUT/load: "load LOAD rate RATE sent N seconds S delivered N lost N kernel N
-# overruns N cpu US": delivered counts at the synthesizer; lost is sent less delivered; kernel
-# is the sequencer's own count of events that found Melodrome's input pool full ("Alloc
-# failures"); overruns, the overflows of that pool that Melodrome's input thread was told of;
-# cpu, the input thread's CPU time per delivered event in microseconds.
+# Each line of OUT/load: "load LOAD rate RATE sent N seconds S delivered N lost N refused N
+# overruns N cpu US": delivered counts at the synthesizer; lost is sent less delivered; refused,
+# the events the sequencer turned away because Melodrome's input pool was full; overruns, the
+# overflows of that pool that Melodrome's input thread was told of (the kernel then drops what
+# the pool held); cpu, the input thread's CPU time per delivered event in microseconds.
 #
 #   vm_load_scenario.sh OUT
-#   OUT/params: PROGRAM (melodrome_under_bench), SWEEP (raw_midi_sweep), RATES, DURATION, BURST
+#   OUT/params: PROGRAM (melodrome_under_bench), SWEEP (sequencer_sweep), RATES, DURATION, BURST
 set -uo pipefail
 
 out=$1
@@ -39,7 +40,6 @@ input_pool() {
     $1 == "Client" { inside = ($2 == client) } inside && /Input pool/ { pool = 1 }
     inside && pool && index($0, key) { print $NF; exit }' /proc/asound/seq/clients
 }
-connected() { grep -A3 '"Virtual Raw MIDI 1-0"' /proc/asound/seq/clients | grep -q "Connecting To: $(melodrome_client):0"; }
 reported() { awk -v key="$1" '$1 == "forwarded" { for (i = 1; i < NF; ++i) if ($i == key) n = $(i + 1) } END { print n + 0 }' "$out/forwarded"; }
 forwarded() { reported forwarded; }
 # The count at the synthesizer once it has stopped growing: the input has been read.
@@ -52,22 +52,20 @@ settled_forwarded() {
 
 # The keyboard stands in for hardware, whose messages the kernel takes in its interrupt
 # handler whatever else runs: the sender runs at a real-time priority above everything else.
-send() { chrt -f 90 "$SWEEP" /dev/snd/midiC1D0 "$@"; }
+send() { chrt -f 90 "$SWEEP" "$@"; }
 
 measure() {
   local load=$1 what=$2
   shift 2
-  local delivered failures overruns cpu sweep sent seconds now
+  local delivered overruns cpu sweep sent seconds refused now
   delivered=$(forwarded)
   overruns=$(reported overruns)
   cpu=$(reported inputcpu)
-  failures=$(input_pool "Alloc failures")
   sweep=$(send "$@") || fail "the sweep failed"
-  read -r _ sent seconds <<<"$sweep"
+  read -r _ sent seconds _ refused <<<"$sweep"
   now=$(settled_forwarded)
   echo "load $load rate $what sent $sent seconds $seconds delivered $((now - delivered))" \
-    "lost $((sent - (now - delivered))) kernel $(($(input_pool "Alloc failures") - failures))" \
-    "overruns $(($(reported overruns) - overruns))" \
+    "lost $((sent - (now - delivered))) refused $refused overruns $(($(reported overruns) - overruns))" \
     "cpu $(awk -v ns=$(($(reported inputcpu) - cpu)) -v n=$((now - delivered)) 'BEGIN { printf "%.1f", n ? ns / n / 1000 : 0 }')" |
     tee -a "$out/load"
 }
@@ -79,11 +77,10 @@ env -i PATH="$PATH" HOME=/run/load/home XDG_CONFIG_HOME=/run/load/config XDG_RUN
   QT_QPA_PLATFORM=offscreen "$PROGRAM" sequencer >"$out/forwarded" 2>"$out/melodrome.log" &
 pid=$!
 wait_for 90 "Melodrome's audio output" grep -q RUNNING /proc/asound/card0/pcm0p/sub0/status
-modprobe snd-virmidi index=1 midi_devs=1 || fail "cannot load snd-virmidi"
-wait_for 30 "Melodrome to connect the keyboard" connected
 echo "load: Melodrome's input pool: $(input_pool "Pool size") events"
 
 for load in idle hog; do
+  echo "load: $load, at $(cut -d' ' -f1 /proc/uptime) s"
   hogs=()
   if [[ $load == hog ]]; then
     for _ in $(seq "$(nproc)"); do
