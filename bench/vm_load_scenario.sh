@@ -40,19 +40,25 @@ input_pool() {
     $1 == "Client" { inside = ($2 == client) } inside && /Input pool/ { pool = 1 }
     inside && pool && index($0, key) { print $NF; exit }' /proc/asound/seq/clients
 }
-reported() { awk -v key="$1" '$1 == "forwarded" { for (i = 1; i < NF; ++i) if ($i == key) n = $(i + 1) } END { print n + 0 }' "$out/forwarded"; }
+reported() { awk -v key="$1" '$1 == "forwarded" { for (i = 1; i < NF; ++i) if ($i == key) n = $(i + 1) } END { printf "%.0f\n", n }' "$out/forwarded"; }
 forwarded() { reported forwarded; }
-# The count at the synthesizer once it has stopped growing: the input has been read.
+# The count at the synthesizer once every event the sequencer took has arrived (from START on,
+# EXPECTED of them), or once it has not grown for 5 s: the rest is lost.
 settled_forwarded() {
-  local last now
+  local start=$1 expected=$2 last now quiet=0
   last=$(forwarded)
-  while sleep 1; now=$(forwarded); [[ "$now" != "$last" ]]; do last=$now; done
-  echo "$now"
+  while ((last - start < expected && quiet < 5)); do
+    sleep 1
+    now=$(forwarded)
+    if ((now == last)); then quiet=$((quiet + 1)); else quiet=0; fi
+    last=$now
+  done
+  echo "$last"
 }
 
 # The keyboard stands in for hardware, whose messages the kernel takes in its interrupt
 # handler whatever else runs: the sender runs at a real-time priority above everything else.
-send() { chrt -f 90 "$SWEEP" "$@"; }
+send() { HOME=/run/load/home chrt -f 90 "$SWEEP" "$@"; }
 
 measure() {
   local load=$1 what=$2
@@ -63,7 +69,7 @@ measure() {
   cpu=$(reported inputcpu)
   sweep=$(send "$@") || fail "the sweep failed"
   read -r _ sent seconds _ refused <<<"$sweep"
-  now=$(settled_forwarded)
+  now=$(settled_forwarded "$delivered" $((sent - refused)))
   echo "load $load rate $what sent $sent seconds $seconds delivered $((now - delivered))" \
     "lost $((sent - (now - delivered))) refused $refused overruns $(($(reported overruns) - overruns))" \
     "cpu $(awk -v ns=$(($(reported inputcpu) - cpu)) -v n=$((now - delivered)) 'BEGIN { printf "%.1f", n ? ns / n / 1000 : 0 }')" |
@@ -90,8 +96,10 @@ for load in idle hog; do
   fi
   for rate in $RATES; do measure "$load" "$rate" "$rate" "$DURATION"; done
   measure "$load" burst burst "$BURST"
-  ((${#hogs[@]} == 0)) || kill "${hogs[@]}"
-  wait "${hogs[@]}" 2>/dev/null
+  if ((${#hogs[@]} > 0)); then
+    kill "${hogs[@]}"
+    wait "${hogs[@]}" 2>/dev/null
+  fi
 done
 kill -0 "$pid" 2>/dev/null || fail "Melodrome ended under load"
 kill -TERM "$pid"
