@@ -9,6 +9,11 @@
 //   melodrome_under_bench load RATE SECONDS   delivers a controller sweep from one source,
 //                                          one event per delivery, RATE a second ("max": as fast
 //                                          as they go), and prints "load SENT FORWARDED CPU_NS"
+//   melodrome_under_bench sequencer        the real ALSA sequencer instead of the stand-in: runs
+//                                          until SIGTERM and prints "forwarded COUNT overruns N
+//                                          inputcpu NS" every 100 ms: the sweep's messages that
+//                                          reached the engine so far, the input pool's overruns
+//                                          and the input thread's CPU time
 //
 // NS is the monotonic clock; "ready" comes when the event loop first serves events, that is
 // when the main window has opened and its synthesizer plays. Threads: the GUI thread runs the
@@ -17,16 +22,20 @@
 #include <time.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/startup.h"
 #include "bench/bench_midi_system.h"
 #include "bench/clock.h"
 #include "bench/server_recorder.h"
+#include "synth/alsa/alsa_sequencer.h"
 #include "synth/fluidsynth/fluidsynth_engine.h"
 #include "ui/framework/application.h"
 #include "ui/framework/event_loop.h"
@@ -113,13 +122,53 @@ void MeasureLoad(BenchMidiSystem& midi, const std::atomic<long>& forwarded, cons
               melodrome::bench::Ms(NowNs() - start) / 1000.0);
 }
 
+// Until the program ends: a line a moment apart, so that the last one is never far behind.
+// What the bench reads of the input thread while the program runs.
+struct InputFigures {
+  std::atomic<std::uint64_t> overruns{0};
+  std::atomic<std::int64_t> cpuNs{0};  // the input thread's CPU time at its latest delivery
+};
+
+// The real sequencer, whose figures stay readable after the program has closed it.
+class ObservedSequencer : public melodrome::MidiSystem {
+ public:
+  explicit ObservedSequencer(InputFigures& figures) : figures_(figures) {}
+  ~ObservedSequencer() override { figures_.overruns.store(sequencer_.InputOverruns()); }
+
+  int Open(const std::string& clientName) override { return sequencer_.Open(clientName); }
+  std::uint32_t CreateInputPort(const std::string& portName, ReadCallback onRead) override {
+    return sequencer_.CreateInputPort(portName, [this, onRead = std::move(onRead)](const MidiDelivery& delivery) {
+      onRead(delivery);
+      figures_.overruns.store(sequencer_.InputOverruns());
+      figures_.cpuNs.store(ThreadCpuNs());
+    });
+  }
+  std::vector<melodrome::MidiSourceInfo> Sources() override { return sequencer_.Sources(); }
+  int Connect(std::uint32_t sourceHandle) override { return sequencer_.Connect(sourceHandle); }
+  void SetSetupCallback(SetupCallback onChange) override { sequencer_.SetSetupCallback(std::move(onChange)); }
+  int LastStatus() const override { return sequencer_.LastStatus(); }
+
+ private:
+  InputFigures& figures_;
+  melodrome::AlsaSequencer sequencer_;  // last: its input thread stops first
+};
+
+void ReportForwarded(const std::atomic<long>& forwarded, const InputFigures& input, const std::atomic<bool>& ended) {
+  while (!ended.load()) {
+    std::printf("forwarded %ld overruns %llu inputcpu %lld\n", forwarded.load(),
+                static_cast<unsigned long long>(input.overruns.load()), static_cast<long long>(input.cpuNs.load()));
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string task = argc > 1 ? argv[1] : "";
-  if (task != "startup" && task != "idle" && !(task == "latency" && argc == 3) &&
+  if (task != "startup" && task != "idle" && task != "sequencer" && !(task == "latency" && argc == 3) &&
       !(task == "load" && argc == 4)) {
-    std::fprintf(stderr, "usage: %s startup|idle|latency COUNT|load RATE SECONDS\n", argv[0]);
+    std::fprintf(stderr, "usage: %s startup|idle|sequencer|latency COUNT|load RATE SECONDS\n", argv[0]);
     return 2;
   }
   ui::Runtime runtime(argc, argv, "Melodrome", MELODROME_VERSION);
@@ -129,6 +178,10 @@ int main(int argc, char** argv) {
   BenchMidiSystem* midi = nullptr;
   std::atomic<long> forwarded{0};
   std::thread worker;
+  std::atomic<bool> ended{false};
+  InputFigures input;
+  std::thread reporter;
+  if (task == "sequencer") reporter = std::thread([&] { ReportForwarded(forwarded, input, ended); });
   ui::PostToEventLoop([&] {
     std::printf("ready %lld\n", static_cast<long long>(NowNs()));
     std::fflush(stdout);
@@ -148,7 +201,8 @@ int main(int argc, char** argv) {
   });
   const int status = melodrome::_Main({
       .NewMidiSystem =
-          [&midi] {
+          [&midi, &task, &input]() -> std::unique_ptr<melodrome::MidiSystem> {
+            if (task == "sequencer") return std::make_unique<ObservedSequencer>(input);
             auto system = std::make_unique<BenchMidiSystem>();
             midi = system.get();
             return system;
@@ -156,5 +210,7 @@ int main(int argc, char** argv) {
       .NewSynthEngine = [&forwarded] { return std::make_unique<CountingEngine>(forwarded); },
   });
   if (worker.joinable()) worker.join();
+  ended.store(true);
+  if (reporter.joinable()) reporter.join();
   return status;
 }

@@ -1,11 +1,16 @@
 #include "synth/alsa/alsa_sequencer.h"
+#include "synth/alsa/realtime_priority.h"
+#include "tests/support/sequencer_events.h"
 
 #include <alsa/asoundlib.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -62,30 +67,29 @@ class Keyboard {
   void RemovePort(int port) { snd_seq_delete_simple_port(seq_, port); }
 
   void NoteOn(int port, unsigned char channel, unsigned char note, unsigned char velocity) {
-    snd_seq_event_t event{};
-    event.type = SND_SEQ_EVENT_NOTEON;
-    event.data.note.channel = channel;
-    event.data.note.note = note;
-    event.data.note.velocity = velocity;
-    Send(port, event);
+    Send(port, test::SeqNoteOn(channel, note, velocity));
   }
-  void Sysex(int port, MidiBytes bytes) {
-    snd_seq_event_t event{};
-    event.type = SND_SEQ_EVENT_SYSEX;
-    event.flags = SND_SEQ_EVENT_LENGTH_VARIABLE;
-    event.data.ext.len = static_cast<unsigned int>(bytes.size());
-    event.data.ext.ptr = bytes.data();
-    Send(port, event);
+  // As many Note Ons as fast as they go; returns how many the sequencer took.
+  int Flood(int port, int count) {
+    int taken = 0;
+    for (int i = 0; i < count; ++i) {
+      snd_seq_event_t event = test::SeqNoteOn(1, static_cast<unsigned char>(i % 128), 1);
+      if (Deliver(port, event) >= 0) ++taken;
+    }
+    return taken;
   }
+  void Sysex(int port, MidiBytes bytes) { Send(port, test::SeqVariable(SND_SEQ_EVENT_SYSEX, bytes)); }
+  void Send(int port, snd_seq_event_t event) { ASSERT_GE(Deliver(port, event), 0); }
 
  private:
-  // Directly to every subscriber: the event has reached them when this returns.
-  void Send(int port, snd_seq_event_t& event) {
+  // Directly to every subscriber: the event has reached them when this returns, or the
+  // status says why not.
+  int Deliver(int port, snd_seq_event_t& event) {
     event.source.port = static_cast<unsigned char>(port);
     event.dest.client = SND_SEQ_ADDRESS_SUBSCRIBERS;
     event.dest.port = SND_SEQ_ADDRESS_UNKNOWN;
     event.queue = SND_SEQ_QUEUE_DIRECT;
-    ASSERT_GE(snd_seq_event_output_direct(seq_, &event), 0);
+    return snd_seq_event_output_direct(seq_, &event);
   }
 
   snd_seq_t* seq_ = nullptr;
@@ -104,6 +108,11 @@ class Inbox {
     received_.emplace_back(delivery.sourceHandle, delivery.packets);
     packets_ += delivery.packets.size();
     threads_.push_back(std::this_thread::get_id());
+    if (threads_.size() == 1) {
+      sched_param param{};
+      pthread_getschedparam(pthread_self(), &scheduling_.first, &param);
+      scheduling_.second = param.sched_priority;
+    }
     changed_.notify_all();
     changed_.wait_for(lock, kPatience, [this] { return !held_; });
   }
@@ -120,6 +129,17 @@ class Inbox {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, kPatience, [&] { return packets_ >= count; });
   }
+  bool WaitForPacket(const MidiBytes& packet) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, kPatience, [&] {
+      return std::any_of(received_.begin(), received_.end(),
+                         [&](const auto& delivery) { return Contains(delivery.second, packet); });
+    });
+  }
+  std::size_t packets() {
+    std::lock_guard lock(mutex_);
+    return packets_;
+  }
   Received received() {
     std::lock_guard lock(mutex_);
     return received_;
@@ -128,16 +148,27 @@ class Inbox {
     std::lock_guard lock(mutex_);
     return threads_;
   }
+  // The scheduling policy and priority of the thread that delivered first.
+  std::pair<int, int> scheduling() {
+    std::lock_guard lock(mutex_);
+    return scheduling_;
+  }
 
  private:
+  static bool Contains(const Packets& packets, const MidiBytes& packet) {
+    return std::find(packets.begin(), packets.end(), packet) != packets.end();
+  }
+
   std::mutex mutex_;
   std::condition_variable changed_;
   bool held_ = false;
   std::size_t packets_ = 0;
   Received received_;
   std::vector<std::thread::id> threads_;
+  std::pair<int, int> scheduling_{-1, -1};
 };
 
+// Whether `done` comes true in time; the GUI thread's events are served meanwhile.
 template <typename Done>
 bool ProcessEventsUntil(Done done) {
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
@@ -231,17 +262,59 @@ TEST_F(AlsaSequencerTest, DeliversDecodedInputInOrderGroupedBySource) {
   keyboard_.NoteOn(keys_, 0, 64, 80);
   keyboard_.NoteOn(pads_, 9, 36, 127);
   keyboard_.Sysex(keys_, {0xF0, 0x7D, 0x01, 0x02, 0xF7});
+  keyboard_.Send(keys_, test::SeqController(SND_SEQ_EVENT_CONTROL14, 2, 7, 100 << 7 | 5));
   inbox_.Release();
-  ASSERT_TRUE(inbox_.WaitForPackets(5));
+  ASSERT_TRUE(inbox_.WaitForPackets(7));
 
   const Received expected = {
       {keys, {{0x90, 60, 100}}},
       {keys, {{0x90, 62, 90}, {0x90, 64, 80}}},
       {pads, {{0x99, 36, 127}}},
-      {keys, {{0xF0, 0x7D, 0x01, 0x02, 0xF7}}},
+      {keys, {{0xF0, 0x7D, 0x01, 0x02, 0xF7}, {0xB2, 7, 100}, {0xB2, 39, 5}}},
   };
   EXPECT_EQ(inbox_.received(), expected);
   EXPECT_THAT(inbox_.threads(), Not(Contains(std::this_thread::get_id())));
+}
+
+TEST_F(AlsaSequencerTest, AsksForTheLargestInputPoolTheKernelGrants) {
+  EXPECT_EQ(sequencer_.InputPoolSize(), 2000);
+}
+
+TEST_F(AlsaSequencerTest, ReadsInputAtARealtimePriorityWhereAllowed) {
+  int allowed = 0;
+  std::thread([&] { allowed = RaiseCallingThreadToRealtime(kMidiInputPriority); }).join();
+  ASSERT_EQ(sequencer_.Connect(SourceNamed("Test Keys")), 0);
+  keyboard_.NoteOn(keys_, 0, 60, 100);
+  ASSERT_TRUE(inbox_.WaitForPackets(1));
+  const auto [policy, priority] = inbox_.scheduling();
+  if (allowed == 0) {
+    EXPECT_EQ(policy, SCHED_OTHER);
+  } else {
+    EXPECT_EQ(policy, SCHED_FIFO);
+    EXPECT_EQ(priority, allowed);
+  }
+}
+
+// While the input thread is busy, the sender fills the input pool and more: the kernel
+// drops the pool's events. Reading goes on, and the overrun is counted.
+TEST_F(AlsaSequencerTest, KeepsDeliveringAfterAnOverrun) {
+  ASSERT_EQ(sequencer_.Connect(SourceNamed("Test Keys")), 0);
+  inbox_.Hold();
+  keyboard_.NoteOn(keys_, 0, 60, 100);
+  // The input thread now waits inside that delivery, with nothing left to read.
+  ASSERT_TRUE(inbox_.WaitForPackets(1));
+  const int flooded = keyboard_.Flood(keys_, sequencer_.InputPoolSize() + 100);
+  EXPECT_EQ(sequencer_.InputOverruns(), 0u);
+  inbox_.Release();
+  // Freed, the thread learns of the overrun at its next read; the kernel then empties the pool.
+  ASSERT_TRUE(ProcessEventsUntil([&] { return sequencer_.InputOverruns() > 0; }));
+
+  keyboard_.NoteOn(keys_, 0, 62, 90);
+  ASSERT_TRUE(inbox_.WaitForPacket({0x90, 62, 90}));
+  EXPECT_EQ(sequencer_.InputOverruns(), 1u);
+  EXPECT_LT(inbox_.packets(), static_cast<std::size_t>(flooded) + 2) << "nothing was lost";
+  keyboard_.NoteOn(keys_, 0, 64, 80);
+  EXPECT_TRUE(inbox_.WaitForPacket({0x90, 64, 80}));
 }
 
 TEST_F(AlsaSequencerTest, ConnectingTwiceDeliversInputOnce) {

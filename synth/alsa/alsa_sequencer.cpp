@@ -7,9 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <iterator>
 #include <optional>
 #include <utility>
 
+#include "synth/alsa/event_decoding.h"
+#include "synth/alsa/realtime_priority.h"
 #include "ui/framework/event_loop.h"
 
 namespace melodrome {
@@ -19,28 +23,40 @@ constexpr unsigned int kMidiPortTypes =
     SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_MIDI_GM | SND_SEQ_PORT_TYPE_MIDI_GS |
     SND_SEQ_PORT_TYPE_MIDI_XG | SND_SEQ_PORT_TYPE_MIDI_MT32 | SND_SEQ_PORT_TYPE_MIDI_GM2;
 constexpr unsigned int kSourceCaps = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
-// Room for the longest short message the decoder writes (an (N)RPN as four full controller messages).
-constexpr std::size_t kShortMessageRoom = 16;
+// The kernel's limit for a client's input pool. Its default, 200 events, lasts 20 ms of a
+// dense controller sweep: a short stall of the input thread would lose events.
+constexpr int kLargestInputPool = 2000;
+// Below this, asking for less would gain nothing over the kernel's default.
+constexpr int kDefaultInputPool = 200;
 
 std::uint32_t HandleOf(int client, int port) {
   return static_cast<std::uint32_t>(client) << 8 | static_cast<std::uint32_t>(port);
+}
+
+// Asks for the largest input pool the kernel grants and returns the size it has: the kernel
+// may refuse the memory for a large pool, and it ignores sizes beyond its limit silently.
+int EnlargeInputPool(snd_seq_t* seq) {
+  for (int size = kLargestInputPool; size > kDefaultInputPool; size /= 2) {
+    if (snd_seq_set_client_pool_input(seq, static_cast<std::size_t>(size)) >= 0) break;
+  }
+  snd_seq_client_pool_t* pool = nullptr;
+  snd_seq_client_pool_alloca(&pool);
+  if (snd_seq_get_client_pool(seq, pool) < 0) return 0;
+  return static_cast<int>(snd_seq_client_pool_get_input_pool(pool));
+}
+
+void RaiseInputThread() {
+  if (RaiseCallingThreadToRealtime(kMidiInputPriority) == 0) {
+    std::fputs("melodrome: MIDI input runs at normal priority (no real-time scheduling allowed:"
+               " see RLIMIT_RTPRIO); on a busy machine some input may be lost\n",
+               stderr);
+  }
 }
 
 bool IsSource(const snd_seq_port_info_t* port) {
   const unsigned int caps = snd_seq_port_info_get_capability(port);
   return (caps & kSourceCaps) == kSourceCaps && (caps & SND_SEQ_PORT_CAP_NO_EXPORT) == 0 &&
          (snd_seq_port_info_get_type(port) & kMidiPortTypes) != 0;
-}
-
-// The MIDI bytes of one event; empty for events that carry no MIDI message.
-MidiBytes Decode(snd_midi_event_t* decoder, const snd_seq_event_t& event) {
-  std::size_t room = kShortMessageRoom;
-  if (snd_seq_ev_is_variable(&event)) room = std::max<std::size_t>(room, event.data.ext.len);
-  MidiBytes bytes(room);
-  const long length =
-      snd_midi_event_decode(decoder, bytes.data(), static_cast<long>(room), &event);
-  bytes.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-  return bytes;
 }
 
 // Whether an announcement says a client or port appeared (true) or went (false).
@@ -87,6 +103,7 @@ int AlsaSequencer::Open(const std::string& clientName) {
   }
   seq_ = seq;
   client_ = snd_seq_client_id(seq_);
+  inputPoolSize_ = EnlargeInputPool(seq_);
   return 0;
 }
 
@@ -188,6 +205,7 @@ void AlsaSequencer::StopInput() {
 }
 
 void AlsaSequencer::RunInput() {
+  RaiseInputThread();
   std::vector<pollfd> fds(1, pollfd{wakeRead_, POLLIN, 0});
   {
     std::lock_guard lock(seqMutex_);
@@ -219,7 +237,10 @@ std::vector<MidiDelivery> AlsaSequencer::DrainEvents() {
     snd_seq_event_t* event = nullptr;
     const int status = snd_seq_event_input(seq_, &event);
     // An overrun lost events in the kernel; the ones after it are still worth reading.
-    if (status == -ENOSPC) continue;
+    if (status == -ENOSPC) {
+      inputOverruns_.fetch_add(1, std::memory_order_relaxed);
+      continue;
+    }
     if (status < 0 || event == nullptr) break;
 
     if (const std::optional<bool> added = SetupChange(*event)) {
@@ -229,13 +250,14 @@ std::vector<MidiDelivery> AlsaSequencer::DrainEvents() {
       });
       continue;
     }
-    MidiBytes packet = Decode(decoder_, *event);
-    if (packet.empty()) continue;
+    std::vector<MidiBytes> messages = DecodeEvent(decoder_, *event);
+    if (messages.empty()) continue;
     const std::uint32_t source = HandleOf(event->source.client, event->source.port);
     if (deliveries.empty() || deliveries.back().sourceHandle != source) {
       deliveries.push_back({source, {}});
     }
-    deliveries.back().packets.push_back(std::move(packet));
+    // One packet per message: the read handler plays a packet's first message only.
+    std::move(messages.begin(), messages.end(), std::back_inserter(deliveries.back().packets));
   }
   return deliveries;
 }

@@ -5,6 +5,7 @@
 // with the input port, calls the read callback; setup changes reach the setup callback on
 // the GUI thread through the event loop.
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,13 @@ class AlsaSequencer final : public MidiSystem {
   void SetSetupCallback(SetupCallback onChange) override;
   int LastStatus() const override;
 
+  // How many events the kernel holds for this client while the input thread is busy: the
+  // largest input pool it granted. 0 while not open. GUI thread.
+  int InputPoolSize() const { return inputPoolSize_; }
+  // How often the input pool overflowed since the input port was made; each time the kernel
+  // dropped the events it held. Any thread.
+  std::uint64_t InputOverruns() const { return inputOverruns_.load(std::memory_order_relaxed); }
+
  private:
   int Fail(int status);
   void StopInput();
@@ -49,6 +57,8 @@ class AlsaSequencer final : public MidiSystem {
   // Why calls fail while no sequencer is open: Open's own failure once it has failed.
   int closedStatus_ = -ENODEV;
   int lastStatus_ = 0;
+  int inputPoolSize_ = 0;
+  std::atomic<std::uint64_t> inputOverruns_ = 0;
 
   // Shared with events posted to the GUI thread, so that none outlives this object's callback.
   std::shared_ptr<SetupCallback> onSetup_;

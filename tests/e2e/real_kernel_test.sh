@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real-kernel test: runs vm_scenario.sh in a VM with Debian's own kernel (run_in_vm.sh)
-# against the built Melodrome, then checks the pitch of every recording the scenario made and
-# the preferences files it kept.
+# against the built Melodrome and the test runner (for the ALSA back end's own tests, which
+# need a sequencer), then checks the pitch of every recording the scenario made and the
+# preferences files it kept.
 #
-#   real_kernel_test.sh WORK_DIR MELODROME PITCH_TOOL SOUNDFONT
+#   real_kernel_test.sh WORK_DIR MELODROME PITCH_TOOL SOUNDFONT TEST_RUNNER
 #
 # Exit status 0 passed, 1 failed, 77 skipped (qemu or the kernel missing, off CI only).
 set -euo pipefail
@@ -13,10 +14,11 @@ work=$1
 melodrome=$2
 pitch_tool=$3
 soundfont=$4
+test_runner=$5
 out=$work/out
 started=$SECONDS
 
-for program in "$melodrome" "$pitch_tool"; do
+for program in "$melodrome" "$pitch_tool" "$test_runner"; do
   if [[ ! -x "$program" ]]; then
     echo "FAILED: $program is not built (build all targets, as scripts/test does)" >&2
     exit 1
@@ -24,11 +26,12 @@ for program in "$melodrome" "$pitch_tool"; do
 done
 
 status=0
-"$here/run_in_vm.sh" "$work" "$here/vm_scenario.sh" "MELODROME=$melodrome" || status=$?
+"$here/run_in_vm.sh" "$work" "$here/vm_scenario.sh" "MELODROME=$melodrome" "TEST_RUNNER=$test_runner" ||
+  status=$?
 ((status != 77)) || exit 77
 if ((status != 0)); then
   echo "FAILED: the scenario failed: $(cat "$out/failures" 2>/dev/null || echo "status $status")" >&2
-  for log in "$out"/melodrome-*.log; do
+  for log in "$out"/alsa-tests.log "$out"/melodrome-*.log; do
     [[ -f "$log" ]] || continue
     echo "--- ${log##*/}"
     tail -40 "$log"
@@ -36,6 +39,7 @@ if ((status != 0)); then
   exit 1
 fi
 
+grep -a '^\[  PASSED  \]' "$out/alsa-tests.log" | sed 's/^/ALSA back end in the VM: /'
 failures=0
 while read -r file expected what; do
   echo "- $what"

@@ -6,8 +6,9 @@
 #
 #   run_in_vm.sh WORK_DIR SCENARIO [NAME=VALUE...]
 #
-# Exit status: the scenario's; 1 when the VM did not finish it; 77 when qemu or a kernel with
-# the sound modules is missing (off CI only: with CI=true that is a failure, status 1).
+# Exit status: the scenario's; 1 when the VM did not finish it within VM_TIMEOUT seconds (420
+# unless set); 77 when qemu or a kernel with the sound modules is missing (off CI only: with
+# CI=true that is a failure, status 1).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -61,7 +62,7 @@ echo "VM: kernel $version, initramfs built in $((SECONDS - started)) s; booting"
 boot=$SECONDS
 # Emulation is several times slower than the host: the time-out leaves room for a slow machine.
 set +e
-timeout 420 "$qemu" -accel tcg,thread=multi -cpu max -m 1536 -smp 2 -nographic -no-reboot \
+timeout "${VM_TIMEOUT:-420}" "$qemu" -accel tcg,thread=multi -cpu max -m 1536 -smp 2 -nographic -no-reboot \
   -nic none -kernel "/boot/vmlinuz-$version" -initrd "$work/initramfs.gz" \
   -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
   -virtfs local,path="$out",mount_tag=out,security_model=none,multidevs=remap \

@@ -6,7 +6,11 @@
 # ("FILE EXPECTED_MIDI_NOTE WHAT") for the host to analyse, and fails only when a step cannot be
 # carried out (a time-out, Melodrome gone, a bad exit status).
 #
-#   vm_scenario.sh OUT     OUT holds "params" (MELODROME=the program) and receives the results
+# First it runs the ALSA back end's own unit tests, which need a real sequencer; any of them
+# failing or skipped fails the scenario.
+#
+#   vm_scenario.sh OUT     OUT holds "params" (MELODROME=the program, TEST_RUNNER=the unit
+#                          tests' runner) and receives the results
 set -uo pipefail
 
 out=$1
@@ -167,6 +171,17 @@ say "kernel $(uname -r)"
 modprobe snd-seq || fail "cannot load snd-seq"
 # The loopback card is card 0, the default sound device; the keyboards are cards 1 and 2.
 modprobe snd-aloop index=0 pcm_substreams=1 || fail "cannot load snd-aloop"
+
+# The ALSA back end's unit tests, on this kernel's sequencer, with no other client about.
+say "the ALSA back end's unit tests"
+mkdir -p /run/alsa-tests/home /run/alsa-tests/runtime
+chmod 700 /run/alsa-tests/runtime
+env -i PATH="$PATH" HOME=/run/alsa-tests/home XDG_RUNTIME_DIR=/run/alsa-tests/runtime QT_QPA_PLATFORM=offscreen \
+  "$TEST_RUNNER" --gtest_filter='Alsa*' >"$out/alsa-tests.log" 2>&1 ||
+  fail "the ALSA back end's unit tests failed; their output is in alsa-tests.log"
+! grep -q '^\[  SKIPPED \]' "$out/alsa-tests.log" ||
+  fail "ALSA back end's unit tests skipped on a real sequencer; see alsa-tests.log"
+say "$(grep -a '^\[  PASSED  \]' "$out/alsa-tests.log")"
 
 # Run A: a stored transposition of -2. The keyboards' driver is loaded only once Melodrome
 # is up. Sound through the kernel's loopback card, where nothing gets lost under emulation.

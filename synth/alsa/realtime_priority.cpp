@@ -1,0 +1,36 @@
+#include "synth/alsa/realtime_priority.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+
+namespace melodrome {
+namespace {
+
+bool RunAt(int priority) {
+  sched_param param{};
+  param.sched_priority = priority;
+  return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+}
+
+// The highest real-time priority an unprivileged thread may take; 0 when none.
+int PriorityLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_RTPRIO, &limit) != 0) return 0;
+  if (limit.rlim_cur == RLIM_INFINITY) return sched_get_priority_max(SCHED_FIFO);
+  return static_cast<int>(std::min<rlim_t>(limit.rlim_cur, static_cast<rlim_t>(sched_get_priority_max(SCHED_FIFO))));
+}
+
+}  // namespace
+
+int RaiseCallingThreadToRealtime(int wanted) {
+  if (RunAt(wanted)) return wanted;
+  // Without the privilege to choose freely, the resource limit still grants priorities up to it.
+  const int allowed = std::min(wanted, PriorityLimit());
+  if (allowed >= sched_get_priority_min(SCHED_FIFO) && RunAt(allowed)) return allowed;
+  return 0;
+}
+
+}  // namespace melodrome
