@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "synth/alsa/sequencer_event_decode.h"
 #include "ui/framework/event_loop.h"
 
 namespace melodrome {
@@ -19,8 +20,6 @@ constexpr unsigned int kMidiPortTypes =
     SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_MIDI_GM | SND_SEQ_PORT_TYPE_MIDI_GS |
     SND_SEQ_PORT_TYPE_MIDI_XG | SND_SEQ_PORT_TYPE_MIDI_MT32 | SND_SEQ_PORT_TYPE_MIDI_GM2;
 constexpr unsigned int kSourceCaps = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
-// Room for the longest short message the decoder writes (an (N)RPN as four full controller messages).
-constexpr std::size_t kShortMessageRoom = 16;
 
 std::uint32_t HandleOf(int client, int port) {
   return static_cast<std::uint32_t>(client) << 8 | static_cast<std::uint32_t>(port);
@@ -30,17 +29,6 @@ bool IsSource(const snd_seq_port_info_t* port) {
   const unsigned int caps = snd_seq_port_info_get_capability(port);
   return (caps & kSourceCaps) == kSourceCaps && (caps & SND_SEQ_PORT_CAP_NO_EXPORT) == 0 &&
          (snd_seq_port_info_get_type(port) & kMidiPortTypes) != 0;
-}
-
-// The MIDI bytes of one event; empty for events that carry no MIDI message.
-MidiBytes Decode(snd_midi_event_t* decoder, const snd_seq_event_t& event) {
-  std::size_t room = kShortMessageRoom;
-  if (snd_seq_ev_is_variable(&event)) room = std::max<std::size_t>(room, event.data.ext.len);
-  MidiBytes bytes(room);
-  const long length =
-      snd_midi_event_decode(decoder, bytes.data(), static_cast<long>(room), &event);
-  bytes.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-  return bytes;
 }
 
 // Whether an announcement says a client or port appeared (true) or went (false).
@@ -229,7 +217,7 @@ std::vector<MidiDelivery> AlsaSequencer::DrainEvents() {
       });
       continue;
     }
-    MidiBytes packet = Decode(decoder_, *event);
+    MidiBytes packet = DecodeSequencerEvent(decoder_, *event);
     if (packet.empty()) continue;
     const std::uint32_t source = HandleOf(event->source.client, event->source.port);
     if (deliveries.empty() || deliveries.back().sourceHandle != source) {
