@@ -39,7 +39,8 @@ StoredPreferences ParseStoredPreferences(const std::string& text) {
   StoredPreferences stored;
   if (auto value = Window1::IniGet("Transpose", text))
     stored.transpose = ClampedWholeNumber(*value, -11, 11);
-  if (auto value = Window1::IniGet("Pitch", text)) stored.pitch = ClampedWholeNumber(*value, -63, 63);
+  if (auto value = Window1::IniGet("Pitch", text))
+    stored.pitch = ClampedWholeNumber(*value, -63, 63);
   stored.defaultInstrumentName = Window1::IniGet("DefaultInstrumentName", text);
   for (std::size_t k = 1; k <= 6; ++k)
     stored.presetInstrument.at(k) = Window1::IniGet("Preset" + ui::Str(static_cast<int>(k)), text);

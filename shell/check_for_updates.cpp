@@ -34,7 +34,8 @@ void Melodrome::CheckForUpdates(const std::string& product) {
 
   ui::HTTPSocket socket;
   const std::string body = socket.Get(baseURL + product + "Version.txt", 3);
-  ui::MsgBox(UpdateCheckMessage(product, serverName, ShortVersion(), socket.HTTPStatusCode(), body));
+  const int status = socket.HTTPStatusCode();
+  ui::MsgBox(UpdateCheckMessage(product, serverName, ShortVersion(), status, body));
 }
 
 }  // namespace melodrome

@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   melodrome::MyMidiPort port(target);
 
   const std::vector<MidiBytes> packets = Packets(data + 1, size - 1);
-  port.Event_Read(melodrome::MidiEndpointMBS(0x1400, "Fuzz"), melodrome::MidiPacketListMBS(packets));
+  port.Event_Read(melodrome::MidiEndpointMBS(0x1400, "Fuzz"),
+                  melodrome::MidiPacketListMBS(packets));
   synthesizer.engine->RenderOffline(64);
   return 0;
 }
