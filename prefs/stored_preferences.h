@@ -1,6 +1,6 @@
 #pragma once
 // The settings a preferences file holds, read from its text alone: whatever the file says,
-// each value comes out within the range the window accepts. Any thread.
+// the transposition and the pitch come out within their sliders' ranges. Any thread.
 
 #include <array>
 #include <cstdint>
