@@ -1,13 +1,9 @@
 // The preferences file "Melodrome.prefs": read once while the main window opens, written
 // once at quit. One element per setting; the reader looks only at the elements.
 
-#include <locale.h>
-
 #include <algorithm>
-#include <climits>
-#include <cmath>
-#include <cstdlib>
 
+#include "prefs/stored_preferences.h"
 #include "prefs/text_file.h"
 #include "synth/window1.h"
 #include "ui/framework/preferences_folder.h"
@@ -18,25 +14,6 @@ namespace melodrome {
 namespace {
 
 std::filesystem::path PreferencesFile() { return ui::PreferencesFolder() / "Melodrome.prefs"; }
-
-// Text to number as the platform does it: blanks before the number are skipped, the number
-// at the start is read, and text with none there is 0. The decimal point is always a point,
-// whatever the user's locale.
-double Val(const std::string& text) {
-  static const locale_t c = ::newlocale(LC_NUMERIC_MASK, "C", nullptr);
-  return ::strtod_l(text.c_str(), nullptr, c);
-}
-
-// The fraction dropped; beyond the 32-bit range the nearest end of it.
-std::int32_t WholeNumber(double value) {
-  if (std::isnan(value)) return 0;
-  return static_cast<std::int32_t>(
-      std::clamp(std::trunc(value), double{INT32_MIN}, double{INT32_MAX}));
-}
-
-std::int32_t ClampedWholeNumber(const std::string& text, double lowest, double highest) {
-  return WholeNumber(std::clamp(Val(text), lowest, highest));
-}
 
 // The first place of `what` in `text` at or after `from`, ASCII letters in any case. The
 // user's locale has no say: in a Turkish one, "i" and "I" are no pair.
@@ -55,19 +32,17 @@ std::size_t FindIgnoringCase(const std::string& text, const std::string& what, s
 void Window1::ReadPreferences() {
   const std::optional<std::string> text = ReadTextFile(PreferencesFile());
   if (!text) return;
+  const StoredPreferences stored = ParseStoredPreferences(*text);
 
   // Transposition first: its change handler sets the pitch back to 0.
-  if (auto value = IniGet("Transpose", *text))
-    TransposeSlider->SetValue(ClampedWholeNumber(*value, -11, 11));
-  if (auto value = IniGet("Pitch", *text))
-    PitchSlider->SetValue(ClampedWholeNumber(*value, -63, 63));
-  if (auto value = IniGet("DefaultInstrumentName", *text)) DefaultInstrumentName = *value;
-  for (int k = 1; k <= 6; ++k) {
-    if (auto value = IniGet("Preset" + ui::Str(k), *text))
-      PresetInstrument.at(static_cast<std::size_t>(k)) = *value;
+  if (stored.transpose) TransposeSlider->SetValue(*stored.transpose);
+  if (stored.pitch) PitchSlider->SetValue(*stored.pitch);
+  if (stored.defaultInstrumentName) DefaultInstrumentName = *stored.defaultInstrumentName;
+  for (std::size_t k = 1; k <= 6; ++k) {
+    if (stored.presetInstrument.at(k)) PresetInstrument.at(k) = *stored.presetInstrument.at(k);
   }
-  if (auto value = IniGet("Volume", *text)) {
-    Volume = WholeNumber(Val(*value));
+  if (stored.volume) {
+    Volume = *stored.volume;
     melodrome::Window1().player->SendMidiEvent(0xB0, 7, Volume, 0);
   }
 }

@@ -80,6 +80,16 @@ class Keyboard {
   }
   void Sysex(int port, MidiBytes bytes) { Send(port, test::SeqVariable(SND_SEQ_EVENT_SYSEX, bytes)); }
   void Send(int port, snd_seq_event_t event) { ASSERT_GE(Deliver(port, event), 0); }
+  // A SysEx whose data stays with the sender: the sequencer passes the event on with the
+  // sender's length type and pointer unchanged.
+  void SysexByReference(int port, unsigned char lengthType, std::uintptr_t address) {
+    snd_seq_event_t event{};
+    event.type = SND_SEQ_EVENT_SYSEX;
+    event.flags = lengthType;
+    event.data.ext.len = 6;
+    event.data.ext.ptr = reinterpret_cast<void*>(address);
+    Send(port, event);
+  }
 
  private:
   // Directly to every subscriber: the event has reached them when this returns, or the
@@ -143,6 +153,14 @@ class Inbox {
   Received received() {
     std::lock_guard lock(mutex_);
     return received_;
+  }
+  // Every packet so far, whatever its source and delivery.
+  Packets allPackets() {
+    Packets all;
+    for (const auto& [source, delivered] : received()) {
+      all.insert(all.end(), delivered.begin(), delivered.end());
+    }
+    return all;
   }
   std::vector<std::thread::id> threads() {
     std::lock_guard lock(mutex_);
@@ -317,6 +335,19 @@ TEST_F(AlsaSequencerTest, KeepsDeliveringAfterAnOverrun) {
   EXPECT_TRUE(inbox_.WaitForPacket({0x90, 64, 80}));
 }
 
+// Another program's address means nothing here: following it would read this process's memory
+// at random, or crash the input thread.
+TEST_F(AlsaSequencerTest, SysExWithTheSendersPointerIsDroppedAndInputGoesOn) {
+  ASSERT_EQ(sequencer_.Connect(SourceNamed("Test Keys")), 0);
+
+  keyboard_.SysexByReference(keys_, SND_SEQ_EVENT_LENGTH_VARUSR, 0x10);
+  keyboard_.SysexByReference(keys_, SND_SEQ_EVENT_LENGTH_MASK, 0x10);
+  keyboard_.NoteOn(keys_, 0, 60, 100);
+  ASSERT_TRUE(inbox_.WaitForPackets(1));
+
+  EXPECT_EQ(inbox_.allPackets(), (Packets{{0x90, 60, 100}}));
+}
+
 TEST_F(AlsaSequencerTest, ConnectingTwiceDeliversInputOnce) {
   const std::uint32_t keys = SourceNamed("Test Keys");
   ASSERT_EQ(sequencer_.Connect(keys), 0);
@@ -325,12 +356,8 @@ TEST_F(AlsaSequencerTest, ConnectingTwiceDeliversInputOnce) {
   keyboard_.NoteOn(keys_, 0, 60, 100);
   keyboard_.NoteOn(keys_, 0, 61, 100);
   ASSERT_TRUE(inbox_.WaitForPackets(2));
-  Packets packets;
-  for (const auto& [source, delivered] : inbox_.received()) {
-    packets.insert(packets.end(), delivered.begin(), delivered.end());
-  }
   // A second subscription would have doubled the first note before the second arrived.
-  EXPECT_EQ(packets, (Packets{{0x90, 60, 100}, {0x90, 61, 100}}));
+  EXPECT_EQ(inbox_.allPackets(), (Packets{{0x90, 60, 100}, {0x90, 61, 100}}));
 }
 
 TEST_F(AlsaSequencerTest, ConnectingAMissingSourceFails) {

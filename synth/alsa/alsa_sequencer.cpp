@@ -12,8 +12,8 @@
 #include <optional>
 #include <utility>
 
-#include "synth/alsa/event_decoding.h"
 #include "synth/alsa/realtime_priority.h"
+#include "synth/alsa/sequencer_event_decode.h"
 #include "ui/framework/event_loop.h"
 
 namespace melodrome {
@@ -250,7 +250,7 @@ std::vector<MidiDelivery> AlsaSequencer::DrainEvents() {
       });
       continue;
     }
-    std::vector<MidiBytes> messages = DecodeEvent(decoder_, *event);
+    std::vector<MidiBytes> messages = DecodeSequencerEvent(decoder_, *event);
     if (messages.empty()) continue;
     const std::uint32_t source = HandleOf(event->source.client, event->source.port);
     if (deliveries.empty() || deliveries.back().sourceHandle != source) {

@@ -1,8 +1,8 @@
-#include "synth/alsa/event_decoding.h"
+#include "synth/alsa/sequencer_event_decode.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,22 +11,11 @@
 namespace melodrome {
 namespace {
 
+using ::testing::IsEmpty;
 using Messages = std::vector<MidiBytes>;
 using test::SeqController;
 using test::SeqNoteOn;
 using test::SeqVariable;
-
-struct DecoderFree {
-  void operator()(snd_midi_event_t* decoder) const { snd_midi_event_free(decoder); }
-};
-using Decoder = std::unique_ptr<snd_midi_event_t, DecoderFree>;
-
-Decoder NewDecoder() {
-  snd_midi_event_t* decoder = nullptr;
-  EXPECT_EQ(snd_midi_event_new(0, &decoder), 0);
-  snd_midi_event_no_status(decoder, 1);
-  return Decoder(decoder);
-}
 
 struct Case {
   std::string what;
@@ -34,10 +23,10 @@ struct Case {
   Messages expected;
 };
 
-TEST(AlsaEventDecodingTest, EveryMessageOfAnEventComesOutOnItsOwn) {
+TEST(SequencerEventDecodeTest, EveryMessageOfAnEventComesOutOnItsOwn) {
   MidiBytes sysex = {0xF0, 0x7D, 0x01, 0x02, 0xF7};
   const Case cases[] = {
-      {"a note", SeqNoteOn(0, 60, 100), {{0x90, 60, 100}}},
+      {"a note", SeqNoteOn(2, 60, 100), {{0x92, 60, 100}}},
       {"a 14-bit controller: its coarse and its fine part",
        SeqController(SND_SEQ_EVENT_CONTROL14, 3, 7, 0x1234 >> 1), {{0xB3, 7, 0x12}, {0xB3, 39, 0x1A}}},
       {"a 14-bit event for a controller without a fine part",
@@ -51,8 +40,25 @@ TEST(AlsaEventDecodingTest, EveryMessageOfAnEventComesOutOnItsOwn) {
       {"an event without MIDI", SeqController(SND_SEQ_EVENT_ECHO, 0, 0, 0), {}},
   };
   for (const Case& c : cases) {
-    const Decoder decoder = NewDecoder();
-    EXPECT_EQ(DecodeEvent(decoder.get(), c.event), c.expected) << c.what;
+    const SequencerEventDecoder decoder = MakeSequencerEventDecoder();
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_EQ(DecodeSequencerEvent(decoder.get(), c.event), c.expected) << c.what;
+  }
+}
+
+// Only a variable-length event's data lies in the reader's own buffer. With any other length
+// type the pointer is whatever the sending client wrote, an address in its own process or
+// none at all, and following it would read this process's memory at random.
+TEST(SequencerEventDecodeTest, SysExWithAnyOtherLengthTypeIsDropped) {
+  for (const int lengthType :
+       {SND_SEQ_EVENT_LENGTH_FIXED, SND_SEQ_EVENT_LENGTH_VARUSR, SND_SEQ_EVENT_LENGTH_MASK}) {
+    SCOPED_TRACE(lengthType);
+    const SequencerEventDecoder decoder = MakeSequencerEventDecoder();
+    ASSERT_NE(decoder, nullptr);
+    MidiBytes message{0xF0, 0x43, 0x10, 0x4C, 0x00, 0xF7};
+    snd_seq_event_t event = SeqVariable(SND_SEQ_EVENT_SYSEX, message);
+    event.flags = static_cast<unsigned char>(lengthType);
+    EXPECT_THAT(DecodeSequencerEvent(decoder.get(), event), IsEmpty());
   }
 }
 

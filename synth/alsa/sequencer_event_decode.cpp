@@ -1,4 +1,4 @@
-#include "synth/alsa/event_decoding.h"
+#include "synth/alsa/sequencer_event_decode.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,9 +21,20 @@ MidiBytes DecodeBytes(snd_midi_event_t* decoder, const snd_seq_event_t& event) {
 
 }  // namespace
 
-std::vector<MidiBytes> DecodeEvent(snd_midi_event_t* decoder, const snd_seq_event_t& event) {
-  MidiBytes bytes = DecodeBytes(decoder, event);
+SequencerEventDecoder MakeSequencerEventDecoder() {
+  snd_midi_event_t* decoder = nullptr;
+  if (snd_midi_event_new(0, &decoder) < 0) return {nullptr, &snd_midi_event_free};
+  snd_midi_event_no_status(decoder, 1);
+  return {decoder, &snd_midi_event_free};
+}
+
+std::vector<MidiBytes> DecodeSequencerEvent(snd_midi_event_t* decoder, const snd_seq_event_t& event) {
   std::vector<MidiBytes> messages;
+  // Only a variable-length event's data was copied into our input buffer. With any other
+  // length type the pointer is whatever the sending client wrote: the decoder would copy a
+  // SysEx from an address in this process chosen by another.
+  if (event.type == SND_SEQ_EVENT_SYSEX && !snd_seq_ev_is_variable(&event)) return messages;
+  MidiBytes bytes = DecodeBytes(decoder, event);
   if (bytes.empty()) return messages;
   // A SysEx stays whole, whatever bytes the sender put in it.
   if (snd_seq_ev_is_variable(&event)) {
