@@ -5,6 +5,7 @@
 #include <QWheelEvent>
 
 #include "ui/framework/qt/control_peer.h"
+#include "ui/framework/qt/inactive_look.h"
 
 namespace ui {
 
@@ -14,6 +15,7 @@ void ControlPeer::attach(RectControl& control) {
   control_ = &control;
   widget->installEventFilter(this);
   widget->setAttribute(Qt::WA_Hover);
+  DimWhileInactive(*widget);
 }
 
 void ControlPeer::attachInner(QWidget* inner) {
@@ -30,6 +32,11 @@ bool ControlPeer::eventFilter(QObject* watched, QEvent* event) {
   // around it, sees the pointer come and go and the wheel turn.
   if (fromInner && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
     return false;
+  // New colours, set on the control or passed down from its window, get their dimmed look.
+  if (type == QEvent::PaletteChange) {
+    DimWhileInactive(*widget);
+    return false;
+  }
   const auto pressPoint = [&] {
     const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
     return fromInner ? inner_->mapTo(widget, p) : p;
