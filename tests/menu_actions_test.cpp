@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QObject>
+#include <QTest>
 #include <QTimer>
 #include <string>
 #include <vector>
@@ -99,6 +100,22 @@ TEST_F(MenuActions, QuickStartShowsTheOneHelpWindowAndKeepsItsEdits) {
   EXPECT_EQ(ui::RegisteredWindow(HelpWindow::ClassName), help) << "no second help window";
   EXPECT_TRUE(help->Visible());
   EXPECT_EQ(field.Text(), "typed by the user");
+}
+
+TEST_F(MenuActions, QuickStartBringsTheHelpWindowBackInFrontOfTheMainWindow) {
+  EXPECT_TRUE(choose("HelpMenu", "HelpQuickStart"));
+  ui::Window* help = ui::RegisteredWindow(HelpWindow::ClassName);
+  ASSERT_NE(help, nullptr);
+  QWidget* helpFrame = help->peer().frame;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(helpFrame, 1000));
+
+  QWidget* mainFrame = Window1().peer().frame;
+  mainFrame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(mainFrame, 1000)) << "the help window is behind now";
+
+  EXPECT_TRUE(choose("HelpMenu", "HelpQuickStart"));
+  EXPECT_EQ(ui::RegisteredWindow(HelpWindow::ClassName), help) << "no second help window";
+  EXPECT_TRUE(QTest::qWaitForWindowActive(helpFrame, 1000)) << "the help window stayed behind";
 }
 
 TEST_F(MenuActions, AboutReturnsWhenTheModalBoxHasClosed) {
