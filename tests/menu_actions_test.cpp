@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,58 @@ TEST_F(MenuActions, CheckForUpdatesAsksForTheProductsVersionFile) {
                                                      app.ShortVersion()});
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(server.Requests()[0].rfind("GET /MelodromeVEVersion.txt ", 0), 0u);
+}
+
+// Ctrl+Q typed into a window as the window system delivers it, once that window is active.
+void TypeQuitShortcut(ui::Window& window) {
+  QWindow* handle = window.peer().frame->windowHandle();
+  window.peer().frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(handle, 1000));
+  QTest::keyClick(handle, Qt::Key_Q, Qt::ControlModifier);
+}
+
+struct QuitFrom {
+  const char* name;
+  bool mainWindowShown;
+  bool fromHelpWindow;
+  friend void PrintTo(const QuitFrom& c, std::ostream* out) { *out << c.name; }
+};
+
+class QuitShortcut : public MenuActions, public ::testing::WithParamInterface<QuitFrom> {};
+
+TEST_P(QuitShortcut, QuitsFromTheMainAndTheHelpWindow) {
+  const QuitFrom& c = GetParam();
+  class Window1& main = Window1();
+  main.SetVisible(c.mainWindowShown);
+  ASSERT_TRUE(choose("HelpMenu", "HelpQuickStart"));
+  TypeQuitShortcut(c.fromHelpWindow ? static_cast<ui::Window&>(HelpWindow()) : main);
+
+  EXPECT_TRUE(ui::Quitting());
+  EXPECT_EQ(ui::RegisteredWindow(Window1::ClassName), nullptr);
+  EXPECT_EQ(ui::RegisteredWindow(HelpWindow::ClassName), nullptr);
+  EXPECT_TRUE(std::filesystem::exists(preferencesFile())) << "the quit saved the settings";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWindow, QuitShortcut,
+    ::testing::Values(QuitFrom{"MainWindow", true, false}, QuitFrom{"HelpWindow", true, true},
+                      QuitFrom{"HelpWindowWithTheMainWindowHidden", false, true}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(MenuActions, TheQuitShortcutWorksInTheModalAboutBox) {
+  QObject scope;
+  QTimer::singleShot(50, &scope, [] {
+    if (ui::Window* box = ui::RegisteredWindow(AquaAboutBox::ClassName)) TypeQuitShortcut(*box);
+  });
+  // Should the shortcut do nothing, the box is closed here so that the command returns.
+  QTimer::singleShot(2000, &scope, [] {
+    if (ui::Window* box = ui::RegisteredWindow(AquaAboutBox::ClassName)) box->Close();
+  });
+  EXPECT_TRUE(choose("HelpMenu", "HelpAboutMelodrome"));
+  EXPECT_TRUE(ui::Quitting());
+  EXPECT_EQ(ui::RegisteredWindow(AquaAboutBox::ClassName), nullptr);
+  EXPECT_EQ(ui::RegisteredWindow(Window1::ClassName), nullptr);
+  EXPECT_TRUE(std::filesystem::exists(preferencesFile())) << "the quit saved the settings";
 }
 
 TEST_F(MenuActions, QuitClosesTheMainWindow) {
