@@ -76,7 +76,7 @@ void AddQtMenuShortcuts(const MenuBar& bar, QWidget* window) {
     const MenuItem& menu = bar.Item(i);
     for (int j = 0; j < menu.Count(); ++j) {
       const MenuItem& item = menu.Item(j);
-      if (item.Shortcut.empty() || item.Text == "-") continue;
+      if (item.Shortcut.empty()) continue;
       auto* action = new QAction(window);
       bindToItem(action, item);
       window->addAction(action);
