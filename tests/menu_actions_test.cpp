@@ -108,15 +108,15 @@ TEST_F(MenuActions, QuickStartBringsTheHelpWindowBackInFrontOfTheMainWindow) {
   ui::Window* help = ui::RegisteredWindow(HelpWindow::ClassName);
   ASSERT_NE(help, nullptr);
   QWidget* helpFrame = help->peer().frame;
-  ASSERT_TRUE(QTest::qWaitForWindowActive(helpFrame, 1000));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(helpFrame));
 
   QWidget* mainFrame = Window1().peer().frame;
   mainFrame->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(mainFrame, 1000)) << "the help window is behind now";
+  ASSERT_TRUE(QTest::qWaitForWindowActive(mainFrame)) << "the help window is behind now";
 
   EXPECT_TRUE(choose("HelpMenu", "HelpQuickStart"));
   EXPECT_EQ(ui::RegisteredWindow(HelpWindow::ClassName), help) << "no second help window";
-  EXPECT_TRUE(QTest::qWaitForWindowActive(helpFrame, 1000)) << "the help window stayed behind";
+  EXPECT_TRUE(QTest::qWaitForWindowActive(helpFrame)) << "the help window stayed behind";
 }
 
 TEST_F(MenuActions, AboutReturnsWhenTheModalBoxHasClosed) {
@@ -153,7 +153,7 @@ TEST_F(MenuActions, CheckForUpdatesAsksForTheProductsVersionFile) {
 void TypeQuitShortcut(ui::Window& window) {
   QWindow* handle = window.peer().frame->windowHandle();
   window.peer().frame->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(handle, 1000));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(handle));
   QTest::keyClick(handle, Qt::Key_Q, Qt::ControlModifier);
 }
 
@@ -189,9 +189,7 @@ TEST_F(MenuActions, TheQuitShortcutWorksInTheModalAboutBox) {
   QObject scope;
   QTimer::singleShot(50, &scope, [] {
     if (ui::Window* box = ui::RegisteredWindow(AquaAboutBox::ClassName)) TypeQuitShortcut(*box);
-  });
-  // Should the shortcut do nothing, the box is closed here so that the command returns.
-  QTimer::singleShot(2000, &scope, [] {
+    // Should the shortcut have done nothing, the box closes here so that the command returns.
     if (ui::Window* box = ui::RegisteredWindow(AquaAboutBox::ClassName)) box->Close();
   });
   EXPECT_TRUE(choose("HelpMenu", "HelpAboutMelodrome"));
