@@ -169,8 +169,11 @@ class QuitShortcut : public MenuActions, public ::testing::WithParamInterface<Qu
 TEST_P(QuitShortcut, QuitsFromTheMainAndTheHelpWindow) {
   const QuitFrom& c = GetParam();
   class Window1& main = Window1();
-  main.SetVisible(c.mainWindowShown);
   ASSERT_TRUE(choose("HelpMenu", "HelpQuickStart"));
+  // Hidden once the help window is active, so that the application stays active: becoming
+  // active again would show the main window again.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(HelpWindow().peer().frame));
+  main.SetVisible(c.mainWindowShown);
   TypeQuitShortcut(c.fromHelpWindow ? static_cast<ui::Window&>(HelpWindow()) : main);
 
   EXPECT_TRUE(ui::Quitting());
