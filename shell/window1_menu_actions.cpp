@@ -30,7 +30,10 @@ bool Window1::_FileQuit_Action() {
 }
 
 bool Window1::_HelpQuickStart_Action() {
-  HelpWindow().SetVisible(true);
+  class HelpWindow& help = HelpWindow();
+  help.SetVisible(true);
+  // Showing a window that shows already leaves it where it is, perhaps behind the main window.
+  help.BringToFront();
   return true;
 }
 

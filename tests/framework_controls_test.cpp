@@ -123,7 +123,8 @@ TEST_F(FrameworkControls, KeyDownSeesTheKeyStateByPlace) {
   QApplication::sendEvent(frame, &oneUp);
   QApplication::sendEvent(frame, &shiftUp);
   QApplication::sendEvent(frame, &t);
-  const std::vector<std::string> expected = {"+shift", "&+1+shift", "t"};
+  // Shift pressed alone raises no KeyDown; its state still counts for the key after it.
+  const std::vector<std::string> expected = {"&+1+shift", "t"};
   EXPECT_EQ(board->keys, expected);
   EXPECT_FALSE(ui::Keyboard().AsyncKeyDown(18));
 }

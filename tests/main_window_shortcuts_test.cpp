@@ -171,6 +171,62 @@ TEST_F(MainWindowShortcuts, LetterTypedWithADigitHeldDoesBoth) {
   EXPECT_EQ(w->TransposeSlider->Value(), -1);
 }
 
+struct ModifierKey {
+  const char* name;
+  int qtKey;
+  quint32 place;  // X key code
+  Qt::KeyboardModifiers modifiers;
+};
+
+const ModifierKey kModifierKeys[] = {
+    {"Shift", Qt::Key_Shift, 50, Qt::ShiftModifier},
+    {"right Shift", Qt::Key_Shift, 62, Qt::ShiftModifier},
+    {"Ctrl", Qt::Key_Control, 37, Qt::ControlModifier},
+    {"Alt", Qt::Key_Alt, 64, Qt::AltModifier},
+    {"AltGr", Qt::Key_AltGr, 108, Qt::GroupSwitchModifier},
+    {"Meta", Qt::Key_Meta, 133, Qt::MetaModifier},
+    {"Super", Qt::Key_Super_L, 133, Qt::MetaModifier},
+    {"Hyper", Qt::Key_Hyper_L, 207, Qt::NoModifier},
+    {"Mode switch", Qt::Key_Mode_switch, 203, Qt::GroupSwitchModifier},
+    {"Caps Lock", Qt::Key_CapsLock, 66, Qt::NoModifier},
+    {"Num Lock", Qt::Key_NumLock, 77, Qt::NoModifier},
+};
+
+TEST_F(MainWindowShortcuts, AModifierPressedAloneMovesNoRowWhileAnArrowIsHeld) {
+  // Through the window system, which hands the press to the focus widget first. (Alt tapped
+  // alone moves the focus to the menu bar, so this goes before the table.)
+  QWindow* window = w->peer().frame->windowHandle();
+  w->peer().frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  w->InstrumentsList->SetListIndex(EPiano2);
+  QTest::keyPress(window, Qt::Key_Down);
+  ASSERT_EQ(w->InstrumentsList->ListIndex(), Jazz);
+  QTest::keyClick(window, Qt::Key_Shift, Qt::ShiftModifier);
+  QTest::keyRelease(window, Qt::Key_Down);
+  EXPECT_EQ(w->InstrumentsList->ListIndex(), Jazz);
+
+  for (const ModifierKey& modifier : kModifierKeys) {
+    SCOPED_TRACE(modifier.name);
+    w->InstrumentsList->SetListIndex(EPiano2);
+    HeldKey down(*w, Qt::Key_Down);
+    ASSERT_EQ(w->InstrumentsList->ListIndex(), Jazz);
+    engine->ClearSent();
+    { HeldKey tapped(*w, modifier.qtKey, modifier.place, {}, modifier.modifiers); }
+    EXPECT_EQ(w->InstrumentsList->ListIndex(), Jazz);
+    EXPECT_TRUE(engine->Sent().empty()) << "no program change";
+  }
+}
+
+TEST_F(MainWindowShortcuts, ShiftPressedAfterADigitStoresNothing) {
+  HeldKey four(*w, Qt::Key_4, kPlaceOfDigit[4], "4");
+  ASSERT_EQ(w->InstrumentsList->ListIndex(), Banjo);
+  w->InstrumentsList->SetListIndex(EPiano2);
+  { const HeldKey shift = HoldShift(*w); }
+  EXPECT_EQ(w->PresetValues[4], Banjo);
+  EXPECT_EQ(w->Preset(4).HelpTag(), "Banjo");
+  EXPECT_EQ(w->InstrumentsList->ListIndex(), EPiano2);
+}
+
 // Qt passes a key that the focus widget ignores on to its parents, up to the window.
 TEST_F(MainWindowShortcuts, KeyFromTheWindowSystemActsOnceWhicheverWidgetHasTheFocus) {
   QWidget* frame = w->peer().frame;

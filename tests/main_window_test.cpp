@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <fstream>
+#include <functional>
 
 #include "synth/window1.h"
 #include "tests/support/main_window_fixture.h"
+#include "tests/support/shell_fixture.h"
 #include "ui/framework/application.h"
+#include "ui/framework/event_loop.h"
 #include "ui/framework/window_registry.h"
 
 namespace melodrome::testing {
@@ -121,6 +125,37 @@ TEST_F(MainWindow, QuitClosesTheWindowAndEndsTheRun) {
   EXPECT_FALSE(window.IsOpen());
   EXPECT_EQ(ui::RegisteredWindow("Window1.Window1"), nullptr);
 }
+
+struct LateEvent {
+  const char* name;
+  std::function<void(FakeMidiSystem&)> raise;
+  friend void PrintTo(const LateEvent& e, std::ostream* out) { *out << e.name; }
+};
+
+class MainWindowQuitting : public ShellFixture, public ::testing::WithParamInterface<LateEvent> {};
+
+// A change of the MIDI setup or an activation can be waiting on the event loop when the quit
+// starts: handled after the main window has closed, it must not open a second one.
+TEST_P(MainWindowQuitting, LateEventOpensNoWindowOnceTheQuitHasBegun) {
+  FakeMidiSystem& system = *midi;
+  ui::PostToEventLoop([] { ui::Quit(0); });
+  ui::PostToEventLoop([&] { GetParam().raise(system); });
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+
+  EXPECT_TRUE(ui::Quitting());
+  EXPECT_EQ(ui::RegisteredWindow(Window1::ClassName), nullptr) << "a second main window opened";
+  EXPECT_EQ(enginesMade, 1) << "a second synthesizer was made";
+  EXPECT_TRUE(modals.texts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachKind, MainWindowQuitting,
+    ::testing::Values(
+        LateEvent{"KeyboardPluggedIn", [](FakeMidiSystem& m) { m.AddSource(0x1400, "Keys"); }},
+        LateEvent{"KeyboardPulledOut", [](FakeMidiSystem& m) { m.RemoveSource(0x1400); }},
+        LateEvent{"Activation", [](FakeMidiSystem&) { ui::RaiseActivate(); }}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace
 }  // namespace melodrome::testing

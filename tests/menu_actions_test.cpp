@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QObject>
+#include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,22 @@ TEST_F(MenuActions, QuickStartShowsTheOneHelpWindowAndKeepsItsEdits) {
   EXPECT_EQ(field.Text(), "typed by the user");
 }
 
+TEST_F(MenuActions, QuickStartBringsTheHelpWindowBackInFrontOfTheMainWindow) {
+  EXPECT_TRUE(choose("HelpMenu", "HelpQuickStart"));
+  ui::Window* help = ui::RegisteredWindow(HelpWindow::ClassName);
+  ASSERT_NE(help, nullptr);
+  QWidget* helpFrame = help->peer().frame;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(helpFrame));
+
+  QWidget* mainFrame = Window1().peer().frame;
+  mainFrame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(mainFrame)) << "the help window is behind now";
+
+  EXPECT_TRUE(choose("HelpMenu", "HelpQuickStart"));
+  EXPECT_EQ(ui::RegisteredWindow(HelpWindow::ClassName), help) << "no second help window";
+  EXPECT_TRUE(QTest::qWaitForWindowActive(helpFrame)) << "the help window stayed behind";
+}
+
 TEST_F(MenuActions, AboutReturnsWhenTheModalBoxHasClosed) {
   bool wasOpen = false;
   bool wasModal = false;
@@ -129,6 +147,59 @@ TEST_F(MenuActions, CheckForUpdatesAsksForTheProductsVersionFile) {
                                                      app.ShortVersion()});
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(server.Requests()[0].rfind("GET /MelodromeVEVersion.txt ", 0), 0u);
+}
+
+// Ctrl+Q typed into a window as the window system delivers it, once that window is active.
+void TypeQuitShortcut(ui::Window& window) {
+  QWindow* handle = window.peer().frame->windowHandle();
+  window.peer().frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(handle));
+  QTest::keyClick(handle, Qt::Key_Q, Qt::ControlModifier);
+}
+
+struct QuitFrom {
+  const char* name;
+  bool mainWindowShown;
+  bool fromHelpWindow;
+  friend void PrintTo(const QuitFrom& c, std::ostream* out) { *out << c.name; }
+};
+
+class QuitShortcut : public MenuActions, public ::testing::WithParamInterface<QuitFrom> {};
+
+TEST_P(QuitShortcut, QuitsFromTheMainAndTheHelpWindow) {
+  const QuitFrom& c = GetParam();
+  class Window1& main = Window1();
+  ASSERT_TRUE(choose("HelpMenu", "HelpQuickStart"));
+  // Hidden once the help window is active, so that the application stays active: becoming
+  // active again would show the main window again.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(HelpWindow().peer().frame));
+  main.SetVisible(c.mainWindowShown);
+  TypeQuitShortcut(c.fromHelpWindow ? static_cast<ui::Window&>(HelpWindow()) : main);
+
+  EXPECT_TRUE(ui::Quitting());
+  EXPECT_EQ(ui::RegisteredWindow(Window1::ClassName), nullptr);
+  EXPECT_EQ(ui::RegisteredWindow(HelpWindow::ClassName), nullptr);
+  EXPECT_TRUE(std::filesystem::exists(preferencesFile())) << "the quit saved the settings";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWindow, QuitShortcut,
+    ::testing::Values(QuitFrom{"MainWindow", true, false}, QuitFrom{"HelpWindow", true, true},
+                      QuitFrom{"HelpWindowWithTheMainWindowHidden", false, true}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(MenuActions, TheQuitShortcutWorksInTheModalAboutBox) {
+  QObject scope;
+  QTimer::singleShot(50, &scope, [] {
+    if (ui::Window* box = ui::RegisteredWindow(AquaAboutBox::ClassName)) TypeQuitShortcut(*box);
+    // Should the shortcut have done nothing, the box closes here so that the command returns.
+    if (ui::Window* box = ui::RegisteredWindow(AquaAboutBox::ClassName)) box->Close();
+  });
+  EXPECT_TRUE(choose("HelpMenu", "HelpAboutMelodrome"));
+  EXPECT_TRUE(ui::Quitting());
+  EXPECT_EQ(ui::RegisteredWindow(AquaAboutBox::ClassName), nullptr);
+  EXPECT_EQ(ui::RegisteredWindow(Window1::ClassName), nullptr);
+  EXPECT_TRUE(std::filesystem::exists(preferencesFile())) << "the quit saved the settings";
 }
 
 TEST_F(MenuActions, QuitClosesTheMainWindow) {

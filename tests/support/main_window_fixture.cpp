@@ -57,6 +57,7 @@ class Window1& MainWindowFixture::open() {
           made->SetStartHook([this] { whilePlayerStarts(*midi); });
         made->SetPresets(instruments);
         engine = made.get();
+        ++enginesMade;
         return made;
       },
   });

@@ -43,6 +43,7 @@ class MainWindowFixture : public ::testing::Test {
 
   FakeMidiSystem* midi = nullptr;     // the last MIDI system made
   FakeSynthEngine* engine = nullptr;  // the last engine made
+  int enginesMade = 0;
   std::filesystem::path configFolder;
   // The preferences file the window reads and writes; writePreferences puts one there.
   std::filesystem::path preferencesFile() const { return configFolder / "Melodrome.prefs"; }

@@ -36,6 +36,11 @@ QString qtShortcut(const std::string& shortcut) {
   return keys;
 }
 
+void bindToItem(QAction* action, const MenuItem& item) {
+  if (!item.Shortcut.empty()) action->setShortcut(QKeySequence(qtShortcut(item.Shortcut)));
+  QObject::connect(action, &QAction::triggered, [&item] { ChooseMenuItem(item); });
+}
+
 void addItems(const MenuItem& menu, QMenu* qmenu) {
   for (int i = 0; i < menu.Count(); ++i) {
     const MenuItem& item = menu.Item(i);
@@ -44,10 +49,9 @@ void addItems(const MenuItem& menu, QMenu* qmenu) {
       continue;
     }
     QAction* action = qmenu->addAction(QString::fromStdString(item.Text));
-    if (!item.Shortcut.empty()) action->setShortcut(QKeySequence(qtShortcut(item.Shortcut)));
+    bindToItem(action, item);
     if (item.kind() == MenuItem::Kind::Quit) action->setMenuRole(QAction::QuitRole);
     action->setProperty("melodromeItemName", QString::fromStdString(item.Name));
-    QObject::connect(action, &QAction::triggered, [&item] { ChooseMenuItem(item); });
     QObject::connect(qmenu, &QMenu::aboutToShow, action, [&item, action] {
       action->setEnabled(!item.AutoEnable || item.kind() == MenuItem::Kind::Quit ||
                          anyWindowHandles(item.Name));
@@ -65,6 +69,19 @@ QMenuBar* BuildQtMenuBar(const MenuBar& bar, QWidget* parent) {
     addItems(menu, qmenu);
   }
   return qbar;
+}
+
+void AddQtMenuShortcuts(const MenuBar& bar, QWidget* window) {
+  for (int i = 0; i < bar.Count(); ++i) {
+    const MenuItem& menu = bar.Item(i);
+    for (int j = 0; j < menu.Count(); ++j) {
+      const MenuItem& item = menu.Item(j);
+      if (item.Shortcut.empty()) continue;
+      auto* action = new QAction(window);
+      bindToItem(action, item);
+      window->addAction(action);
+    }
+  }
 }
 
 bool ChooseMenuItem(const MenuItem& item) {

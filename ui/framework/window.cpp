@@ -206,6 +206,11 @@ void BuildWindow(Window& window) {
   window.Layout();
   window.CreateControls();
   window.AddMenuHandlers();
+  // On the desktop the application's menu bar serves every window of it: its shortcuts work
+  // in the windows that show no menu bar of their own, modal ones included.
+  if (Application* app = RegisteredApplication(); app != nullptr && window.menuBar_ == nullptr &&
+                                                  app->MenuBar() != nullptr)
+    AddQtMenuShortcuts(*app->MenuBar(), window.peer_->frame);
   for (auto& control : window.controls_)
     if (control->Open) control->Open(*control);
   window.Event_Open();

@@ -45,6 +45,28 @@ int macCode(const QKeyEvent& key) {
   return digitCodes[key.key() - Qt::Key_1];
 }
 
+// Modifier and lock keys change what other keys do; pressed alone they are no key press of
+// their own, as a held arrow or digit would otherwise act once more.
+bool isModifier(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void track(const QKeyEvent& key, bool down) {
   if (key.isAutoRepeat()) return;
   if (key.key() == Qt::Key_Shift) shiftDown = down;
@@ -78,6 +100,7 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
         if (event == passingOn || widget != widget->window()) return false;
         passingOn = nullptr;
       }
+      if (isModifier(key.key())) return false;
       Window* window = WindowOf(widget);
       if (window == nullptr || !window->IsOpen()) return false;
       return window->Event_KeyDown(key.text().toStdString());
