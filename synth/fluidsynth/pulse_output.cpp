@@ -29,13 +29,14 @@ void RaiseToRealtime() {
 }  // namespace
 
 struct PulseOutput::Stream {
-  explicit Stream(GatedRenderer& gatedRenderer) : renderer(gatedRenderer) {}
+  Stream(GatedRenderer& gatedRenderer, double sampleRate, int periodFrames)
+      : renderer(gatedRenderer),
+        spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(sampleRate), 2},
+        buffering{kUnset, static_cast<std::uint32_t>(static_cast<std::size_t>(periodFrames) * kFrameBytes), kUnset,
+                  kUnset, kUnset} {}
 
   ~Stream() {
-    if (stream != nullptr) {
-      pa_stream_disconnect(stream);
-      pa_stream_unref(stream);
-    }
+    Close();
     if (context != nullptr) {
       pa_context_disconnect(context);
       pa_context_unref(context);
@@ -55,7 +56,8 @@ struct PulseOutput::Stream {
     }
   }
 
-  void Connect(double sampleRate, int periodFrames) {
+  // On the starting thread: the connection, and a first stream to show that it plays.
+  void Connect() {
     loop = pa_mainloop_new();
     if (loop == nullptr) throw std::runtime_error("out of memory");
     context = pa_context_new(pa_mainloop_get_api(loop), "Melodrome");
@@ -63,21 +65,7 @@ struct PulseOutput::Stream {
     if (pa_context_connect(context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0) Fail("cannot connect");
     IterateUntil([this] { return pa_context_get_state(context) == PA_CONTEXT_READY; },
                  [this] { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context)); }, "cannot connect");
-
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(sampleRate), 2};
-    stream = pa_stream_new(context, "Melodrome output", &spec, nullptr);
-    if (stream == nullptr) Fail("cannot make a stream");
-    pa_stream_set_write_callback(stream, &Stream::OnWrite, this);
-    pa_stream_set_underflow_callback(stream, &Stream::OnUnderflow, this);
-    // One period of buffering at the server, which then runs its sink at that latency too;
-    // playback starts once that period is there.
-    const auto unset = static_cast<std::uint32_t>(-1);
-    const pa_buffer_attr buffering{unset, static_cast<std::uint32_t>(static_cast<std::size_t>(periodFrames) * kFrameBytes), unset, unset,
-                                   unset};
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
-    if (pa_stream_connect_playback(stream, nullptr, &buffering, flags, nullptr, nullptr) < 0) {
-      Fail("cannot play");
-    }
+    if (!Open()) Fail("cannot play");
     IterateUntil([this] { return pa_stream_get_state(stream) == PA_STREAM_READY; },
                  [this] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(stream)); }, "cannot play");
   }
@@ -86,19 +74,37 @@ struct PulseOutput::Stream {
   void Run() {
     RaiseToRealtime();
     while (!stopping.load()) {
-      if (pa_mainloop_iterate(loop, 1, nullptr) < 0 || !PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) {
-        std::fprintf(stderr, "melodrome: the sound server stopped playing: %s\n",
-                     pa_strerror(pa_context_errno(context)));
-        return;
-      }
-      // Corked from the start, so that a synthesizer that starts resting never plays at all.
-      if (corked && (renderer.Wake() || !renderer.Resting())) {
-        // Only what the server asked for while corked (at the start: the first period), so
-        // that the stream holds no more than its period and the note waits for nothing more.
-        Fill(pa_stream_writable_size(stream));
-        Cork(false);
-      }
+      // Looked at before each wait, since a message that finds the renderer awake wakes no one.
+      if (stream == nullptr && renderer.Wake() && !Open()) return Stop("cannot play");
+      if (pa_mainloop_iterate(loop, 1, nullptr) < 0) return Stop("the connection ended");
+      if (stream != nullptr && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) return Stop("playing stopped");
+      if (renderer.Resting()) Close();
     }
+  }
+
+  void Stop(const char* what) const {
+    std::fprintf(stderr, "melodrome: the sound server: %s: %s\n", what, pa_strerror(pa_context_errno(context)));
+  }
+
+  // A stream of one period of buffering at the server, which then runs its sink at that
+  // latency too; it plays once the server has that period. The server asks for it at once.
+  bool Open() {
+    stream = pa_stream_new(context, "Melodrome output", &spec, nullptr);
+    if (stream == nullptr) return false;
+    pa_stream_set_write_callback(stream, &Stream::OnWrite, this);
+    pa_stream_set_underflow_callback(stream, &Stream::OnUnderflow, this);
+    return pa_stream_connect_playback(stream, nullptr, &buffering, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) >= 0;
+  }
+
+  // Even a paused stream keeps the server's sink running at the stream's short latency, so
+  // the stream goes while nothing sounds. What it still held is silence.
+  void Close() {
+    if (stream == nullptr) return;
+    pa_stream_set_write_callback(stream, nullptr, nullptr);
+    pa_stream_set_underflow_callback(stream, nullptr, nullptr);
+    pa_stream_disconnect(stream);
+    pa_stream_unref(stream);
+    stream = nullptr;
   }
 
   void Fill(std::size_t bytes) {
@@ -115,38 +121,26 @@ struct PulseOutput::Stream {
     }
   }
 
-  void Cork(bool pause) {
-    if (pa_operation* operation = pa_stream_cork(stream, pause ? 1 : 0, nullptr, nullptr)) {
-      pa_operation_unref(operation);
-    }
-    corked = pause;
-  }
+  static void OnWrite(pa_stream*, std::size_t bytes, void* data) { static_cast<Stream*>(data)->Fill(bytes); }
 
-  static void OnWrite(pa_stream*, std::size_t bytes, void* data) {
-    auto& self = *static_cast<Stream*>(data);
-    if (self.corked) return;
-    self.Fill(bytes);
-    if (self.renderer.Resting()) self.Cork(true);
-  }
+  static void OnUnderflow(pa_stream*, void* data) { static_cast<Stream*>(data)->underruns.fetch_add(1); }
 
-  static void OnUnderflow(pa_stream*, void* data) {
-    auto& self = *static_cast<Stream*>(data);
-    if (!self.corked) self.underruns.fetch_add(1);
-  }
+  static constexpr auto kUnset = static_cast<std::uint32_t>(-1);
 
   GatedRenderer& renderer;
+  const pa_sample_spec spec;
+  const pa_buffer_attr buffering;
   pa_mainloop* loop = nullptr;
   pa_context* context = nullptr;
-  pa_stream* stream = nullptr;
-  bool corked = true;  // audio thread only, once it runs
+  pa_stream* stream = nullptr;  // none while the renderer rests
   std::atomic<bool> stopping{false};
   std::atomic<long> underruns{0};
   std::thread thread;
 };
 
 PulseOutput::PulseOutput(GatedRenderer& renderer, double sampleRate, int periodFrames)
-    : stream_(std::make_unique<Stream>(renderer)) {
-  stream_->Connect(sampleRate, periodFrames);
+    : stream_(std::make_unique<Stream>(renderer, sampleRate, periodFrames)) {
+  stream_->Connect();
   stream_->thread = std::thread([stream = stream_.get()] { stream->Run(); });
 }
 
