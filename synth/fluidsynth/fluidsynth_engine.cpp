@@ -21,8 +21,11 @@ namespace {
 constexpr double kGain = 0.83;
 
 // A sound server gets one period of buffering: 64 frames, 1.3 ms at 48 kHz, as FluidSynth's
-// own default. Bare ALSA keeps three periods of 128 frames (8 ms), since there FluidSynth's
-// driver fills every period ahead and shorter ones underrun on a busy machine.
+// own default (PipeWire's pulse server runs at 256 frames at the least anyway). 128 frames
+// underran less on a heavily loaded machine, but no size did not underrun there, FluidSynth's
+// own output underran as often as this one at 64 frames, and 128 frames cost 1 ms of
+// latency (docs/performance.md). Bare ALSA keeps three periods of 128 frames (8 ms), since
+// there FluidSynth's driver fills every period ahead.
 constexpr int kServerPeriodFrames = 64;
 constexpr int kAlsaPeriodFrames = 128;
 constexpr int kAlsaPeriods = 3;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace melodrome {
@@ -56,6 +57,8 @@ struct PulseOutput::Stream {
     }
   }
 
+  bool ContextFailed() const { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context)); }
+
   // On the starting thread: the connection, and a first stream to show that it plays.
   void Connect() {
     loop = pa_mainloop_new();
@@ -64,10 +67,25 @@ struct PulseOutput::Stream {
     if (context == nullptr) throw std::runtime_error("out of memory");
     if (pa_context_connect(context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0) Fail("cannot connect");
     IterateUntil([this] { return pa_context_get_state(context) == PA_CONTEXT_READY; },
-                 [this] { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context)); }, "cannot connect");
+                 [this] { return ContextFailed(); }, "cannot connect");
+    if (pa_operation* asking = pa_context_get_server_info(context, &Stream::OnServerInfo, this)) {
+      pa_operation_unref(asking);
+    }
+    IterateUntil([this] { return serverKnown; }, [this] { return ContextFailed(); }, "no answer");
     if (!Open()) Fail("cannot play");
     IterateUntil([this] { return pa_stream_get_state(stream) == PA_STREAM_READY; },
                  [this] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(stream)); }, "cannot play");
+  }
+
+  // PulseAudio keeps its sink running at the shortest latency any stream asked for, paused
+  // (corked) streams included: there a paused stream keeps the server busy, so the stream goes
+  // while nothing sounds and a new one comes with the next message. PipeWire idles a paused
+  // stream, but takes tens of milliseconds to link a new one: there the stream pauses.
+  static void OnServerInfo(pa_context*, const pa_server_info* info, void* data) {
+    auto& self = *static_cast<Stream*>(data);
+    self.pauseStream = info != nullptr && info->server_name != nullptr &&
+                       std::string_view(info->server_name).find("PipeWire") != std::string_view::npos;
+    self.serverKnown = true;
   }
 
   // The audio thread.
@@ -75,10 +93,10 @@ struct PulseOutput::Stream {
     RaiseToRealtime();
     while (!stopping.load()) {
       // Looked at before each wait, since a message that finds the renderer awake wakes no one.
-      if (stream == nullptr && renderer.Wake() && !Open()) return Stop("cannot play");
+      if (!playing && renderer.Wake() && !Resume()) return Stop("cannot play");
       if (pa_mainloop_iterate(loop, 1, nullptr) < 0) return Stop("the connection ended");
       if (stream != nullptr && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) return Stop("playing stopped");
-      if (renderer.Resting()) Close();
+      if (playing && renderer.Resting()) Rest();
     }
   }
 
@@ -93,11 +111,10 @@ struct PulseOutput::Stream {
     if (stream == nullptr) return false;
     pa_stream_set_write_callback(stream, &Stream::OnWrite, this);
     pa_stream_set_underflow_callback(stream, &Stream::OnUnderflow, this);
+    playing = true;
     return pa_stream_connect_playback(stream, nullptr, &buffering, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) >= 0;
   }
 
-  // Even a paused stream keeps the server's sink running at the stream's short latency, so
-  // the stream goes while nothing sounds. What it still held is silence.
   void Close() {
     if (stream == nullptr) return;
     pa_stream_set_write_callback(stream, nullptr, nullptr);
@@ -105,6 +122,32 @@ struct PulseOutput::Stream {
     pa_stream_disconnect(stream);
     pa_stream_unref(stream);
     stream = nullptr;
+  }
+
+  void Cork(bool pause) {
+    if (pa_operation* operation = pa_stream_cork(stream, pause ? 1 : 0, nullptr, nullptr)) {
+      pa_operation_unref(operation);
+    }
+  }
+
+  // What the stream held when it stopped is silence, played first on resuming, or dropped.
+  void Rest() {
+    playing = false;
+    if (pauseStream) {
+      Cork(true);
+    } else {
+      Close();
+    }
+  }
+
+  bool Resume() {
+    if (stream == nullptr) return Open();
+    playing = true;
+    // Only what the server asked for while paused, so that the stream holds no more than
+    // its period and the note waits for nothing more.
+    Fill(pa_stream_writable_size(stream));
+    Cork(false);
+    return true;
   }
 
   void Fill(std::size_t bytes) {
@@ -121,9 +164,15 @@ struct PulseOutput::Stream {
     }
   }
 
-  static void OnWrite(pa_stream*, std::size_t bytes, void* data) { static_cast<Stream*>(data)->Fill(bytes); }
+  static void OnWrite(pa_stream*, std::size_t bytes, void* data) {
+    auto& self = *static_cast<Stream*>(data);
+    if (self.playing) self.Fill(bytes);
+  }
 
-  static void OnUnderflow(pa_stream*, void* data) { static_cast<Stream*>(data)->underruns.fetch_add(1); }
+  static void OnUnderflow(pa_stream*, void* data) {
+    auto& self = *static_cast<Stream*>(data);
+    if (self.playing) self.underruns.fetch_add(1);
+  }
 
   static constexpr auto kUnset = static_cast<std::uint32_t>(-1);
 
@@ -132,7 +181,10 @@ struct PulseOutput::Stream {
   const pa_buffer_attr buffering;
   pa_mainloop* loop = nullptr;
   pa_context* context = nullptr;
-  pa_stream* stream = nullptr;  // none while the renderer rests
+  bool serverKnown = false;
+  bool pauseStream = false;     // else the stream goes while resting
+  pa_stream* stream = nullptr;  // audio thread, once it runs
+  bool playing = false;         // audio thread, once it runs
   std::atomic<bool> stopping{false};
   std::atomic<long> underruns{0};
   std::thread thread;

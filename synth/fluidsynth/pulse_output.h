@@ -3,9 +3,9 @@
 // thread of its own.
 //
 // It renders each period the moment the server asks for it, so a note waits for no buffer of
-// ours. Once the renderer rests (the output died away) the stream goes: the server has nothing
-// of ours to mix and the thread sleeps without wake-ups, connected to the server. The next
-// message wakes the thread at once and a new stream plays.
+// ours. Once the renderer rests (the output died away) the stream goes (PulseAudio) or pauses
+// (PipeWire): the server has nothing of ours to mix and the thread sleeps without wake-ups,
+// connected to the server. The next message wakes the thread at once and the stream plays.
 //
 // Threads: made and destroyed on the thread that starts the synthesizer; Wake on any thread;
 // Underruns on any thread. The renderer is used on the audio thread only.
