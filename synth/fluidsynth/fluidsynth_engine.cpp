@@ -3,6 +3,8 @@
 #include <fluidsynth.h>
 
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "synth/fluidsynth/gated_renderer.h"
@@ -21,11 +23,11 @@ namespace {
 constexpr double kGain = 0.83;
 
 // A sound server gets one period of buffering: 64 frames, 1.3 ms at 48 kHz, as FluidSynth's
-// own default (PipeWire's pulse server runs at 256 frames at the least anyway). 128 frames
-// underran less on a heavily loaded machine, but no size did not underrun there, FluidSynth's
-// own output underran as often as this one at 64 frames, and 128 frames cost 1 ms of
-// latency (docs/performance.md). Bare ALSA keeps three periods of 128 frames (8 ms), since
-// there FluidSynth's driver fills every period ahead.
+// own default (PipeWire's pulse server runs at 256 frames at the least anyway). On a heavily
+// loaded machine every size underran, 128 frames less often than 64 but at 1 ms more latency,
+// and FluidSynth's own output underran as often as this one (docs/performance.md). Bare ALSA
+// keeps three periods of 128 frames (8 ms), since there FluidSynth's driver fills every
+// period ahead.
 constexpr int kServerPeriodFrames = 64;
 constexpr int kAlsaPeriodFrames = 128;
 constexpr int kAlsaPeriods = 3;
@@ -119,15 +121,14 @@ int FluidSynthEngine::Start() {
 
   fluid->renderer = std::make_unique<GatedRenderer>(fluid->synth.get(), options_.sampleRate);
   if (options_.audioOutput) {
-    std::string causes;
     try {
       fluid->server = std::make_unique<PulseOutput>(*fluid->renderer, options_.sampleRate, kServerPeriodFrames);
-    } catch (const std::runtime_error& error) {
-      causes = std::string("pulseaudio: ") + error.what();
+    } catch (const std::runtime_error& serverError) {
       fluid_settings_setstr(settings, "audio.driver", "alsa");
       fluid->alsa.reset(new_fluid_audio_driver2(settings, RenderForAlsa, fluid->renderer.get()));
       if (!fluid->alsa) {
-        return Fail(kNoAudioOutput, "no audio output: " + causes + "; alsa: " + errors.TakeFirst("failed"));
+        return Fail(kNoAudioOutput, std::string("no audio output: pulseaudio: ") + serverError.what() +
+                                        "; alsa: " + errors.TakeFirst("failed"));
       }
     }
   }
