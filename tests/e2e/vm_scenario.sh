@@ -220,9 +220,9 @@ start_melodrome C "<Transpose>0</Transpose>"
 wait_for 90 "Melodrome C to connect the keyboard present at its start" \
   sends_to_melodrome "Virtual Raw MIDI 2-0"
 # Its stream comes and goes with the sound; its connection stays.
-wait_for 60 "Melodrome C's connection to the sound server" \
-  bash -c 'pactl list short clients | grep -q Melodrome'
-say "Melodrome C is up: $(pactl list short clients | grep Melodrome | head -1)"
+connected_to_server() { pactl list clients | grep -q 'application.name = "Melodrome"'; }
+wait_for 60 "Melodrome C's connection to the sound server" connected_to_server
+say "Melodrome C is up, connected to the sound server"
 play_c4 2 any "C4 through the sound server" pulse
 stop_melodrome C
 kill "$pulse_pid"
