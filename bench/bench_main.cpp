@@ -1,13 +1,18 @@
 // Melodrome's figures beside the fluidsynth program's, from one run on one machine:
-// start-up, key-to-sound latency, the MIDI input path under load, idle CPU and memory.
+// start-up, key-to-sound latency (also after a silence), the MIDI input path under load, idle
+// CPU, wake-ups and memory with the sound server's own CPU, and underruns in dense playing.
 //
-//   melodrome_bench MELODROME_UNDER_BENCH SOUNDFONT
+//   melodrome_bench MELODROME_UNDER_BENCH SOUNDFONT [SERVER [SECTION...]]
 //
+// SERVER names the sound server in the headings; SECTIONs are startup, latency, silence,
+// load, idle and dense (default: all). MELODROME_BENCH_SERVER_PIDS, when set, lists the
+// sound server's processes (comma-separated) whose CPU the idle figures count.
 // Needs a sound server with a null sink "out" (scripts/bench starts one) and `fluidsynth`
 // in PATH. Prints its figures as Markdown tables. Single-threaded.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -20,6 +25,7 @@
 
 #include "bench/child_process.h"
 #include "bench/clock.h"
+#include "bench/process_stats.h"
 #include "bench/server_recorder.h"
 #include "synth/fluidsynth/fluidsynth_engine.h"
 
@@ -29,7 +35,14 @@ namespace {
 constexpr int kStarts = 15;
 constexpr int kNotes = 15;
 constexpr float kOnsetLevel = 1e-3F;  // -60 dBFS, as in melodrome_under_bench
+constexpr int kQuietMs = 300;  // before each note, as melodrome_under_bench waits by default
 constexpr int kIdleSeconds = 10;
+constexpr int kIdleRuns = 3;
+// Long enough for the chord played before the idle measurement to die away, tail included.
+constexpr int kSettleSeconds = 4;
+constexpr int kSilenceNotes = 5;
+constexpr int kSilenceMs = 10000;
+constexpr int kDenseSeconds = 60;
 // What the program sets on its synthesizer (synth/fluidsynth), given to fluidsynth as well so
 // that both play the very same sound.
 constexpr const char* kGain = "0.83";
@@ -37,6 +50,8 @@ constexpr const char* kInstrument = "Organ 1";
 
 std::string program;    // melodrome_under_bench
 std::string soundFont;
+std::string server = "the sound server";
+std::vector<pid_t> serverPids;
 
 struct Preset {
   int bank = 0;
@@ -127,20 +142,48 @@ void StartUp() {
   row("fluidsynth", fluidsynth);
 }
 
-void Latency(const Preset& preset, double attackMs) {
-  std::vector<double> melodrome;
-  double melodromeBuffer = 0.0;
-  {
-    ChildProcess app({program, "latency", std::to_string(kNotes)});
-    MelodromeReadyNs(app);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    melodromeBuffer = ServerBufferMs(app.Pid());
-    while (auto line = app.ReadLine(30000)) {
-      if (line->rfind("latency ", 0) == 0) melodrome.push_back(std::atof(line->c_str() + 8) - attackMs);
-      if (line->rfind("error", 0) == 0) throw std::runtime_error("the program: " + *line);
+struct Notes {
+  std::vector<double> latencies;
+  int resting = 0;  // how many found the synthesizer resting
+};
+
+Notes MelodromeNotes(int count, int quietMs, double attackMs, double* buffer) {
+  Notes notes;
+  std::vector<std::string> command = {program, "latency", std::to_string(count)};
+  if (quietMs != kQuietMs) command.push_back(std::to_string(quietMs));
+  ChildProcess app(command);
+  MelodromeReadyNs(app);
+  while (auto line = app.ReadLine(quietMs + 30000)) {
+    double ms = 0.0;
+    int resting = 0;
+    if (std::sscanf(line->c_str(), "latency %lf %d", &ms, &resting) >= 1) {
+      // While the first note sounds: a stream paused between notes has no buffer to show.
+      if (buffer != nullptr && notes.latencies.empty()) *buffer = ServerBufferMs(app.Pid());
+      notes.latencies.push_back(ms - attackMs);
+      notes.resting += resting;
     }
-    app.Wait();
+    if (line->rfind("error", 0) == 0) throw std::runtime_error("the program: " + *line);
   }
+  app.Wait();
+  return notes;
+}
+
+void LatencyRow(const std::string& name, std::vector<double> values, const std::string& extra) {
+  std::sort(values.begin(), values.end());
+  if (values.empty()) throw std::runtime_error(name + ": no note measured");
+  std::printf("| %s | %.2f | %.2f | %.2f | %s |\n", name.c_str(), Median(values), values.front(), values.back(),
+              extra.c_str());
+}
+
+std::string Fixed(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+void Latency(const Preset& preset, double attackMs) {
+  double melodromeBuffer = 0.0;
+  const Notes melodrome = MelodromeNotes(kNotes, kQuietMs, attackMs, &melodromeBuffer);
   std::vector<double> fluidsynth;
   double fluidsynthBuffer = 0.0;
   {
@@ -150,7 +193,7 @@ void Latency(const Preset& preset, double attackMs) {
     ServerRecorder recorder;
     fluidsynthBuffer = ServerBufferMs(other.Pid());
     for (int i = 0; i < kNotes; ++i) {
-      if (!recorder.WaitForQuiet(kOnsetLevel, 300, 10000)) throw std::runtime_error("no quiet");
+      if (!recorder.WaitForQuiet(kOnsetLevel, kQuietMs, 10000)) throw std::runtime_error("no quiet");
       const std::int64_t sent = NowNs();
       other.Write("noteon 0 60 100\n");
       const auto onset = recorder.WaitForOnset(kOnsetLevel, 2000);
@@ -161,17 +204,24 @@ void Latency(const Preset& preset, double attackMs) {
     other.Write("quit\n");
     other.Wait();
   }
-  std::printf("\n## Key-to-sound latency (median of %d notes, attack of %.2f ms subtracted)\n\n", kNotes,
-              attackMs);
-  std::printf("| program | median ms | fastest ms | slowest ms | its buffer at the server ms |\n");
-  std::printf("|---|---|---|---|---|\n");
-  const auto row = [](const char* name, std::vector<double> values, double buffer) {
-    std::sort(values.begin(), values.end());
-    std::printf("| %s | %.2f | %.2f | %.2f | %.2f |\n", name, Median(values), values.front(),
-                values.back(), buffer);
-  };
-  row("Melodrome", melodrome, melodromeBuffer);
-  row("fluidsynth", fluidsynth, fluidsynthBuffer);
+  std::printf("\n## Key-to-sound latency on %s (median of %d notes, attack of %.2f ms subtracted)\n\n",
+              server.c_str(), kNotes, attackMs);
+  std::printf("Each note after 300 ms below -60 dBFS at the server, while the tail of the one before still\n");
+  std::printf("sounds below that (\"resting\": how many found Melodrome's synthesizer resting).\n\n");
+  std::printf("| program | median ms | fastest ms | slowest ms | its buffer at the server ms | resting |\n");
+  std::printf("|---|---|---|---|---|---|\n");
+  LatencyRow("Melodrome", melodrome.latencies,
+             Fixed(melodromeBuffer) + " | " + std::to_string(melodrome.resting) + " of " + std::to_string(kNotes));
+  LatencyRow("fluidsynth", fluidsynth, Fixed(fluidsynthBuffer) + " | -");
+}
+
+void AfterSilence(double attackMs) {
+  const Notes notes = MelodromeNotes(kSilenceNotes, kSilenceMs, attackMs, nullptr);
+  std::printf("\n## First note after %d s of silence on %s (Melodrome, %d notes)\n\n", kSilenceMs / 1000,
+              server.c_str(), kSilenceNotes);
+  std::printf("| program | median ms | fastest ms | slowest ms | resting |\n|---|---|---|---|---|\n");
+  LatencyRow("Melodrome", notes.latencies,
+             std::to_string(notes.resting) + " of " + std::to_string(notes.latencies.size()));
 }
 
 void Load() {
@@ -196,30 +246,92 @@ void Load() {
   }
 }
 
-void IdleRow(const char* name, ChildProcess& process) {
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  const std::int64_t cpuBefore = process.CpuNs();
+struct IdleFigures {
+  double cpuPercent = 0.0;
+  double switchesPerSecond = 0.0;
+  double serverPercent = 0.0;
+  double residentMiB = 0.0;
+};
+
+// Over kIdleSeconds: the process's CPU and context switches (none given: the server alone).
+IdleFigures MeasureIdle(const ChildProcess* process) {
+  const pid_t pid = process != nullptr ? process->Pid() : 0;
+  const std::int64_t cpuBefore = process != nullptr ? process->CpuNs() : 0;
+  const long long switchesBefore = process != nullptr ? ProcessContextSwitches(pid) : 0;
+  const std::int64_t serverBefore = ProcessesCpuNs(serverPids);
   const std::int64_t before = NowNs();
   std::this_thread::sleep_for(std::chrono::seconds(kIdleSeconds));
-  const double percent = 100.0 * static_cast<double>(process.CpuNs() - cpuBefore) /
-                         static_cast<double>(NowNs() - before);
-  std::printf("| %s | %.2f | %.1f |\n", name, percent, static_cast<double>(process.ResidentKiB()) / 1024.0);
+  const auto elapsed = static_cast<double>(NowNs() - before);
+  IdleFigures figures;
+  if (process != nullptr) {
+    figures.cpuPercent = 100.0 * static_cast<double>(process->CpuNs() - cpuBefore) / elapsed;
+    figures.switchesPerSecond = static_cast<double>(ProcessContextSwitches(pid) - switchesBefore) * 1e9 / elapsed;
+    figures.residentMiB = static_cast<double>(process->ResidentKiB()) / 1024.0;
+  }
+  figures.serverPercent = 100.0 * static_cast<double>(ProcessesCpuNs(serverPids) - serverBefore) / elapsed;
+  return figures;
 }
 
 void Idle() {
-  std::printf("\n## Idle, no note sounding (CPU over %d s, after 2 s of rest)\n\n", kIdleSeconds);
-  std::printf("| program | CPU %% of one core | resident memory MiB |\n|---|---|---|\n");
-  {
-    ChildProcess app({program, "idle"});
-    MelodromeReadyNs(app);
-    IdleRow("Melodrome", app);
-    app.Terminate();
+  std::printf("\n## Idle on %s, no note sounding (over %d s, %d s after a chord of 0.2 s; %d runs)\n\n",
+              server.c_str(), kIdleSeconds, kSettleSeconds, kIdleRuns);
+  std::printf("\"server\": the sound server's own CPU meanwhile; \"above\": its excess over the same server\n");
+  std::printf("with neither program running, measured just before in the same run.\n\n");
+  std::printf("| run | program | CPU %% of one core | context switches/s | server CPU %% | above %% | "
+              "resident memory MiB |\n|---|---|---|---|---|---|---|\n");
+  const auto row = [](int run, const char* name, const IdleFigures& figures, const IdleFigures& alone) {
+    std::printf("| %d | %s | %.2f | %.0f | %.2f | %.2f | %.1f |\n", run, name, figures.cpuPercent,
+                figures.switchesPerSecond, figures.serverPercent, figures.serverPercent - alone.serverPercent,
+                figures.residentMiB);
+  };
+  for (int run = 1; run <= kIdleRuns; ++run) {
+    const IdleFigures alone = MeasureIdle(nullptr);
+    std::printf("| %d | (neither) | - | - | %.2f | - | - |\n", run, alone.serverPercent);
+    {
+      ChildProcess app({program, "idle"});
+      MelodromeReadyNs(app);
+      std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
+      row(run, "Melodrome", MeasureIdle(&app), alone);
+      app.Terminate();
+    }
+    ChildProcess other(FluidSynthCommand());
+    WaitForFluidSynth(other);
+    other.Write("noteon 0 60 100\nnoteon 0 64 100\nnoteon 0 67 100\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    other.Write("noteoff 0 60\nnoteoff 0 64\nnoteoff 0 67\n");
+    std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
+    row(run, "fluidsynth", MeasureIdle(&other), alone);
+    other.Write("quit\n");
+    other.Wait();
+    std::fflush(stdout);
   }
-  ChildProcess other(FluidSynthCommand());
-  WaitForFluidSynth(other);
-  IdleRow("fluidsynth", other);
-  other.Write("quit\n");
-  other.Wait();
+}
+
+void Dense() {
+  ChildProcess app({program, "dense", std::to_string(kDenseSeconds)});
+  MelodromeReadyNs(app);
+  const auto line = app.ReadLine((kDenseSeconds + 30) * 1000);
+  app.Wait();
+  long notes = 0;
+  long underruns = 0;
+  if (!line || std::sscanf(line->c_str(), "dense %ld %ld", &notes, &underruns) != 2) {
+    throw std::runtime_error("the program: " + line.value_or("no answer"));
+  }
+  std::printf("\n## Dense playing on %s (%d s: a chord a beat at 180 beats a minute and a run of sixteenths)\n\n",
+              server.c_str(), kDenseSeconds);
+  std::printf("| program | notes played | underruns at the server |\n|---|---|---|\n");
+  std::printf("| Melodrome | %ld | %ld |\n", notes, underruns);
+}
+
+std::vector<pid_t> PidsFromEnvironment() {
+  std::vector<pid_t> pids;
+  const char* list = std::getenv("MELODROME_BENCH_SERVER_PIDS");
+  std::istringstream items(list != nullptr ? list : "");
+  std::string item;
+  while (std::getline(items, item, ',')) {
+    if (!item.empty()) pids.push_back(static_cast<pid_t>(std::atol(item.c_str())));
+  }
+  return pids;
 }
 
 }  // namespace
@@ -227,18 +339,28 @@ void Idle() {
 
 int main(int argc, char** argv) {
   using namespace melodrome::bench;
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s MELODROME_UNDER_BENCH SOUNDFONT\n", argv[0]);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s MELODROME_UNDER_BENCH SOUNDFONT [SERVER [SECTION...]]\n", argv[0]);
     return 2;
   }
   program = argv[1];
   soundFont = argv[2];
+  if (argc > 3) server = argv[3];
+  serverPids = PidsFromEnvironment();
+  std::vector<std::string> sections(argv + std::min(argc, 4), argv + argc);
+  if (sections.empty()) sections = {"startup", "latency", "silence", "load", "idle", "dense"};
   try {
     const auto [preset, attackMs] = InstrumentAndAttackMs();
-    StartUp();
-    Latency(preset, attackMs);
-    Load();
-    Idle();
+    for (const std::string& section : sections) {
+      if (section == "startup") StartUp();
+      else if (section == "latency") Latency(preset, attackMs);
+      else if (section == "silence") AfterSilence(attackMs);
+      else if (section == "load") Load();
+      else if (section == "idle") Idle();
+      else if (section == "dense") Dense();
+      else throw std::runtime_error("no section " + section);
+      std::fflush(stdout);
+    }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "melodrome_bench: %s\n", error.what());
     return 1;

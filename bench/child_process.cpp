@@ -11,10 +11,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "bench/clock.h"
+#include "bench/process_stats.h"
 
 extern char** environ;
 
@@ -102,24 +102,7 @@ int ChildProcess::Wait() {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-std::int64_t ChildProcess::CpuNs() const {
-  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  // Fields after the command's name, which ends with the last ')': state is field 3.
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  long long user = 0;
-  long long system = 0;
-  for (int number = 3; fields >> field; ++number) {
-    if (number == 14) user = std::stoll(field);
-    if (number == 15) {
-      system = std::stoll(field);
-      break;
-    }
-  }
-  return (user + system) * 1'000'000'000 / sysconf(_SC_CLK_TCK);
-}
+std::int64_t ChildProcess::CpuNs() const { return ProcessCpuNs(pid_); }
 
 long ChildProcess::ResidentKiB() const {
   std::ifstream status("/proc/" + std::to_string(pid_) + "/status");

@@ -2,10 +2,17 @@
 // (these machines have none) and a task for the benchmark once the program is up:
 //
 //   melodrome_under_bench startup          prints "ready NS" and quits
-//   melodrome_under_bench idle             prints "ready NS" and runs until SIGTERM
-//   melodrome_under_bench latency COUNT    plays C4 COUNT times at the MIDI input and prints
-//                                          "latency MS" for each, from the Note On's delivery
-//                                          to its first frame above -60 dBFS at the sound server
+//   melodrome_under_bench idle             prints "ready NS", plays a chord for 0.2 s (whose
+//                                          sound then dies away) and runs until SIGTERM
+//   melodrome_under_bench latency COUNT [QUIET_MS]   plays C4 COUNT times at the MIDI input,
+//                                          each after QUIET_MS (default 300) of quiet at the
+//                                          server, and prints "latency MS RESTING" for each:
+//                                          from the Note On's delivery to its first frame above
+//                                          -60 dBFS at the sound server, and 1 when the
+//                                          synthesizer rested (rendered nothing) as it came
+//   melodrome_under_bench dense SECONDS    plays a chord a beat at 180 beats a minute and a
+//                                          run of sixteenth notes over it, and prints
+//                                          "dense NOTES UNDERRUNS" (underruns at the server)
 //   melodrome_under_bench load RATE SECONDS   delivers a controller sweep from one source,
 //                                          one event per delivery, RATE a second ("max": as fast
 //                                          as they go), and prints "load SENT FORWARDED CPU_NS"
@@ -62,6 +69,7 @@ class CountingEngine : public melodrome::SynthEngine {
     engine_.Send(status, data1, data2);
   }
   std::vector<melodrome::SynthPreset> Presets() const override { return engine_.Presets(); }
+  const melodrome::FluidSynthEngine& Engine() const { return engine_; }
 
  private:
   melodrome::FluidSynthEngine engine_;
@@ -78,13 +86,19 @@ void Play(BenchMidiSystem& midi, std::uint8_t status, std::uint8_t data1, std::u
   midi.Deliver({BenchMidiSystem::kSource, {{status, data1, data2}}});
 }
 
-void MeasureLatency(BenchMidiSystem& midi, int count) {
+void SleepUntil(std::int64_t ns) {
+  const timespec at{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+}
+
+void MeasureLatency(BenchMidiSystem& midi, const melodrome::FluidSynthEngine& engine, int count, int quietMs) {
   melodrome::bench::ServerRecorder recorder;
   for (int i = 0; i < count; ++i) {
-    if (!recorder.WaitForQuiet(kOnsetLevel, 300, 10000)) {
+    if (!recorder.WaitForQuiet(kOnsetLevel, quietMs, quietMs + 10000)) {
       std::printf("error the server never fell quiet\n");
       return;
     }
+    const bool resting = engine.Resting();
     const std::int64_t sent = NowNs();
     Play(midi, 0x90, 60, 100);
     const auto onset = recorder.WaitForOnset(kOnsetLevel, 2000);
@@ -93,7 +107,7 @@ void MeasureLatency(BenchMidiSystem& midi, int count) {
       std::printf("error no sound at the server\n");
       return;
     }
-    std::printf("latency %.3f\n", melodrome::bench::Ms(*onset - sent));
+    std::printf("latency %.3f %d\n", melodrome::bench::Ms(*onset - sent), resting ? 1 : 0);
     std::fflush(stdout);
   }
 }
@@ -109,8 +123,7 @@ void MeasureLoad(BenchMidiSystem& midi, const std::atomic<long>& forwarded, cons
   long sent = 0;
   for (std::int64_t next = start; next < end; next += interval) {
     if (paced) {
-      const timespec at{static_cast<time_t>(next / 1'000'000'000), static_cast<long>(next % 1'000'000'000)};
-      clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+      SleepUntil(next);
     } else if (sent % 1024 == 0 && NowNs() >= end) {
       break;
     }
@@ -122,7 +135,6 @@ void MeasureLoad(BenchMidiSystem& midi, const std::atomic<long>& forwarded, cons
               melodrome::bench::Ms(NowNs() - start) / 1000.0);
 }
 
-// Until the program ends: a line a moment apart, so that the last one is never far behind.
 // What the bench reads of the input thread while the program runs.
 struct InputFigures {
   std::atomic<std::uint64_t> overruns{0};
@@ -153,6 +165,7 @@ class ObservedSequencer : public melodrome::MidiSystem {
   melodrome::AlsaSequencer sequencer_;  // last: its input thread stops first
 };
 
+// Until the program ends: a line a moment apart, so that the last one is never far behind.
 void ReportForwarded(const std::atomic<long>& forwarded, const InputFigures& input, const std::atomic<bool>& ended) {
   while (!ended.load()) {
     std::printf("forwarded %ld overruns %llu inputcpu %lld\n", forwarded.load(),
@@ -162,13 +175,51 @@ void ReportForwarded(const std::atomic<long>& forwarded, const InputFigures& inp
   }
 }
 
+void PlayChordAndRest(BenchMidiSystem& midi) {
+  constexpr std::uint8_t kChord[] = {60, 64, 67};
+  for (std::uint8_t key : kChord) Play(midi, 0x90, key, 100);
+  SleepUntil(NowNs() + 200'000'000);
+  for (std::uint8_t key : kChord) Play(midi, 0x80, key, 0);
+}
+
+// A sixteenth note at 180 beats a minute; a chord on every fourth, held until the next one.
+void PlayDense(BenchMidiSystem& midi, const melodrome::FluidSynthEngine& engine, double seconds) {
+  constexpr std::int64_t kSixteenthNs = 60'000'000'000 / 180 / 4;
+  constexpr std::uint8_t kChords[][3] = {{48, 52, 55}, {53, 57, 60}, {55, 59, 62}, {48, 52, 55}};
+  constexpr std::uint8_t kRun[] = {72, 74, 76, 77, 79, 81, 83, 84, 83, 81, 79, 77, 76, 74};
+  const long underrunsBefore = engine.Underruns();
+  const std::int64_t start = NowNs();
+  const auto ticks = static_cast<std::size_t>(seconds * 1e9 / static_cast<double>(kSixteenthNs));
+  long notes = 0;
+  for (std::size_t tick = 0; tick < ticks; ++tick) {
+    SleepUntil(start + static_cast<std::int64_t>(tick) * kSixteenthNs);
+    const std::uint8_t runKey = kRun[tick % std::size(kRun)];
+    if (tick > 0) Play(midi, 0x80, kRun[(tick - 1) % std::size(kRun)], 0);
+    if (tick % 4 == 0) {
+      const auto& chord = kChords[(tick / 4) % std::size(kChords)];
+      if (tick > 0) {
+        for (std::uint8_t key : kChords[(tick / 4 - 1) % std::size(kChords)]) Play(midi, 0x80, key, 0);
+      }
+      for (std::uint8_t key : chord) Play(midi, 0x90, key, 90);
+      notes += 3;
+    }
+    Play(midi, 0x90, runKey, 100);
+    ++notes;
+  }
+  SleepUntil(NowNs() + 500'000'000);
+  std::printf("dense %ld %ld\n", notes, engine.Underruns() - underrunsBefore);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string task = argc > 1 ? argv[1] : "";
-  if (task != "startup" && task != "idle" && task != "sequencer" && !(task == "latency" && argc == 3) &&
-      !(task == "load" && argc == 4)) {
-    std::fprintf(stderr, "usage: %s startup|idle|sequencer|latency COUNT|load RATE SECONDS\n", argv[0]);
+  if (task != "startup" && task != "idle" && task != "sequencer" &&
+      !(task == "latency" && (argc == 3 || argc == 4)) && !(task == "load" && argc == 4) &&
+      !(task == "dense" && argc == 3)) {
+    std::fprintf(stderr,
+                 "usage: %s startup|idle|sequencer|latency COUNT [QUIET_MS]|load RATE SECONDS|dense SECONDS\n",
+                 argv[0]);
     return 2;
   }
   ui::Runtime runtime(argc, argv, "Melodrome", MELODROME_VERSION);
@@ -176,6 +227,7 @@ int main(int argc, char** argv) {
   const auto activations = ui::ListenForActivations("melodrome");
 
   BenchMidiSystem* midi = nullptr;
+  CountingEngine* engine = nullptr;
   std::atomic<long> forwarded{0};
   std::thread worker;
   std::atomic<bool> ended{false};
@@ -186,11 +238,16 @@ int main(int argc, char** argv) {
     std::printf("ready %lld\n", static_cast<long long>(NowNs()));
     std::fflush(stdout);
     if (task == "startup") ui::Quit(0);
-    if (task == "latency" || task == "load") {
+    if (task == "idle") worker = std::thread([&] { PlayChordAndRest(*midi); });
+    if (task == "latency" || task == "load" || task == "dense") {
       worker = std::thread([&, arguments = std::vector<std::string>(argv + 2, argv + argc)] {
         try {
-          if (task == "latency") MeasureLatency(*midi, std::atoi(arguments[0].c_str()));
+          if (task == "latency") {
+            const int quietMs = arguments.size() > 1 ? std::atoi(arguments[1].c_str()) : 300;
+            MeasureLatency(*midi, engine->Engine(), std::atoi(arguments[0].c_str()), quietMs);
+          }
           if (task == "load") MeasureLoad(*midi, forwarded, arguments[0], std::atof(arguments[1].c_str()));
+          if (task == "dense") PlayDense(*midi, engine->Engine(), std::atof(arguments[0].c_str()));
         } catch (const std::exception& error) {
           std::printf("error %s\n", error.what());
         }
@@ -207,7 +264,12 @@ int main(int argc, char** argv) {
             midi = system.get();
             return system;
           },
-      .NewSynthEngine = [&forwarded] { return std::make_unique<CountingEngine>(forwarded); },
+      .NewSynthEngine =
+          [&forwarded, &engine] {
+            auto counting = std::make_unique<CountingEngine>(forwarded);
+            engine = counting.get();
+            return counting;
+          },
   });
   if (worker.joinable()) worker.join();
   ended.store(true);

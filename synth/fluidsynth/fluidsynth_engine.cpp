@@ -3,8 +3,12 @@
 #include <fluidsynth.h>
 
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
+#include "synth/fluidsynth/gated_renderer.h"
+#include "synth/fluidsynth/pulse_output.h"
 #include "synth/fluidsynth/start_error_capture.h"
 
 namespace melodrome {
@@ -18,15 +22,15 @@ namespace {
 // the piano drops below -6 dBFS.
 constexpr double kGain = 0.83;
 
-// The PulseAudio driver (PipeWire serves it too) asks the server for one period of
-// buffering; the ALSA driver keeps every period filled. 128 frames x 3 is 2.7 ms for the
-// sound server and 8 ms on bare ALSA at 48 kHz. On a PulseAudio null sink a note sounded
-// 3.5 ms (median) after it was sent, against 3.0 ms with FluidSynth's default of 64 frames,
-// whose two-millisecond wake-ups are known to make PipeWire crackle on some desktops.
-constexpr int kPeriodFrames = 128;
-constexpr int kPeriods = 3;
-
-constexpr const char* kAudioDrivers[] = {"pulseaudio", "alsa"};
+// A sound server gets one period of buffering: 64 frames, 1.3 ms at 48 kHz, as FluidSynth's
+// own default (PipeWire's pulse server runs at 256 frames at the least anyway). On a heavily
+// loaded machine every size underran, 128 frames less often than 64 but at 1 ms more latency,
+// and FluidSynth's own output underran as often as this one (docs/performance.md). Bare ALSA
+// keeps three periods of 128 frames (8 ms), since there FluidSynth's driver fills every
+// period ahead.
+constexpr int kServerPeriodFrames = 64;
+constexpr int kAlsaPeriodFrames = 128;
+constexpr int kAlsaPeriods = 3;
 
 template <auto Delete>
 struct FluidDeleter {
@@ -57,12 +61,26 @@ int Fail(int status, const std::string& what) {
 }  // namespace
 
 struct FluidSynthEngine::Fluid {
-  // Declared in building order: destroyed driver first, so the audio thread stops before
-  // the synthesizer it reads goes away.
+  // Declared in building order: the outputs are destroyed first, so the audio thread stops
+  // before the renderer and synthesizer it uses go away.
   std::unique_ptr<fluid_settings_t, FluidDeleter<delete_fluid_settings>> settings;
   std::unique_ptr<fluid_synth_t, FluidDeleter<delete_fluid_synth>> synth;
-  std::unique_ptr<fluid_audio_driver_t, FluidDeleter<delete_fluid_audio_driver>> driver;
+  std::unique_ptr<GatedRenderer> renderer;
+  std::unique_ptr<PulseOutput> server;  // or, without a sound server:
+  std::unique_ptr<fluid_audio_driver_t, FluidDeleter<delete_fluid_audio_driver>> alsa;
 };
+
+namespace {
+
+// FluidSynth's ALSA driver asks for every period; the renderer hands out silence, without
+// rendering, while it rests.
+int RenderForAlsa(void* renderer, int frames, int, float**, int outputs, float** out) {
+  if (outputs < 2) return FLUID_FAILED;
+  static_cast<GatedRenderer*>(renderer)->Render(frames, out[0], out[1], 1);
+  return FLUID_OK;
+}
+
+}  // namespace
 
 FluidSynthEngine::FluidSynthEngine() : FluidSynthEngine(Options{}) {}
 
@@ -87,8 +105,8 @@ int FluidSynthEngine::Start() {
   // Bank = MSB * 128 + LSB on every channel, so that a drum kit (bank 128) plays on any
   // channel that selects it, not only on channel 10.
   fluid_settings_setstr(settings, "synth.midi-bank-select", "mma");
-  fluid_settings_setint(settings, "audio.period-size", kPeriodFrames);
-  fluid_settings_setint(settings, "audio.periods", kPeriods);
+  fluid_settings_setint(settings, "audio.period-size", kAlsaPeriodFrames);
+  fluid_settings_setint(settings, "audio.periods", kAlsaPeriods);
 
   fluid->synth.reset(new_fluid_synth(settings));
   if (!fluid->synth) {
@@ -101,16 +119,18 @@ int FluidSynthEngine::Start() {
                                   errors.TakeFirst("not a SoundFont"));
   }
 
+  fluid->renderer = std::make_unique<GatedRenderer>(fluid->synth.get(), options_.sampleRate);
   if (options_.audioOutput) {
-    std::string causes;
-    for (const char* driverName : kAudioDrivers) {
-      fluid_settings_setstr(settings, "audio.driver", driverName);
-      fluid->driver.reset(new_fluid_audio_driver(settings, fluid->synth.get()));
-      if (fluid->driver) break;
-      if (!causes.empty()) causes += "; ";
-      causes += driverName + std::string(": ") + errors.TakeFirst("failed");
+    try {
+      fluid->server = std::make_unique<PulseOutput>(*fluid->renderer, options_.sampleRate, kServerPeriodFrames);
+    } catch (const std::runtime_error& serverError) {
+      fluid_settings_setstr(settings, "audio.driver", "alsa");
+      fluid->alsa.reset(new_fluid_audio_driver2(settings, RenderForAlsa, fluid->renderer.get()));
+      if (!fluid->alsa) {
+        return Fail(kNoAudioOutput, std::string("no audio output: pulseaudio: ") + serverError.what() +
+                                        "; alsa: " + errors.TakeFirst("failed"));
+      }
     }
-    if (!fluid->driver) return Fail(kNoAudioOutput, "no audio output: " + causes);
   }
 
   presets_ = ListPresets(fluid->synth.get(), soundFontId);
@@ -147,23 +167,29 @@ void FluidSynthEngine::Send(std::uint8_t status, std::uint8_t data1, std::uint8_
       break;
     case 0xF0:
       // Of the system messages that fit here only a reset means anything to a synthesizer;
-      // clock and transport messages have nothing to drive.
-      if (status == 0xFF) fluid_synth_system_reset(synth);
+      // clock, transport and active sensing have nothing to drive, and must not wake the
+      // output either: a keyboard sends active sensing every 300 ms.
+      if (status != 0xFF) return;
+      fluid_synth_system_reset(synth);
       break;
     default:  // a data byte where the status belongs
-      break;
+      return;
   }
+  if (fluid_->renderer->MessageArrived() && fluid_->server) fluid_->server->Wake();
 }
 
 std::vector<SynthPreset> FluidSynthEngine::Presets() const { return presets_; }
 
 std::vector<float> FluidSynthEngine::RenderOffline(int frames) {
-  if (!fluid_ || fluid_->driver || frames <= 0) return {};
+  if (!fluid_ || fluid_->server || fluid_->alsa || frames <= 0) return {};
   std::vector<float> interleaved(2 * static_cast<std::size_t>(frames));
-  fluid_synth_write_float(fluid_->synth.get(), frames, interleaved.data(), 0, 2,
-                          interleaved.data(), 1, 2);
+  fluid_->renderer->Render(frames, interleaved.data(), interleaved.data() + 1, 2);
   return interleaved;
 }
+
+bool FluidSynthEngine::Resting() const { return fluid_ && fluid_->renderer->Resting(); }
+
+long FluidSynthEngine::Underruns() const { return fluid_ && fluid_->server ? fluid_->server->Underruns() : 0; }
 
 std::optional<SynthPreset> FluidSynthEngine::ProgramOnChannel(int channel) const {
   if (!fluid_ || channel < 0 || channel > 15) return std::nullopt;

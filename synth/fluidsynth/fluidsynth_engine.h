@@ -1,10 +1,12 @@
 #pragma once
 // The synthesizer engine over FluidSynth: one synthesizer, one SoundFont, and (in the
 // program) an audio output through PulseAudio, or ALSA where there is no sound server.
+// Once the sound has died away the synthesizer stops rendering, and the sound server's
+// stream pauses, until the next message (GatedRenderer, PulseOutput).
 //
 // Threads: Start, Presets, RenderOffline and ProgramOnChannel are called on the GUI thread
 // (or a test's or benchmark's one thread). Send may be called from two threads at once, and
-// alongside those; never at the same time as Start.
+// alongside those; never at the same time as Start. Resting and Underruns on any thread.
 
 #include <memory>
 #include <optional>
@@ -44,6 +46,11 @@ class FluidSynthEngine : public SynthEngine {
   // blocks of 64 frames and a message sent between renders takes effect at the next block;
   // render multiples of 64 frames so that it takes effect at the start of the next render.
   std::vector<float> RenderOffline(int frames);
+
+  // Whether the synthesizer rests: its output died away and nothing renders until a message.
+  bool Resting() const;
+  // How often the sound server ran out of sound to play (0 on ALSA and offline).
+  long Underruns() const;
 
   // The bank and program FluidSynth reports selected on the channel, and the name of the
   // preset that actually sounds there (it differs when FluidSynth substituted another).

@@ -3,10 +3,10 @@
 # (Xvfb) and against a user-space PulseAudio with a null sink whose output is recorded. Where
 # the machine has no ALSA sequencer (CI's has none) the program reports that in two message
 # boxes before it creates its synthesizer; the check dismisses them as a user would, with the
-# Return key. Then the synthesizer's stream must reach the server and stay silent while nothing
-# is played, the "D" shortcut sets the transposition, and SIGTERM must end the program through
-# its quit sequence: exit status 0 and the preferences file written with what it read and what
-# the user changed.
+# Return key. Then the synthesizer must be connected to the server and stay silent while nothing
+# is played, with no stream there (the server mixes nothing of it); the "D" shortcut sets the
+# transposition, and SIGTERM must end the program through its quit sequence: exit status 0 and
+# the preferences file written with what it read and what the user changed.
 #
 #   host_audio_check.sh WORK_DIR MELODROME
 #
@@ -109,13 +109,12 @@ done
 ((boxes == expected_boxes)) || failed "$boxes message box(es) shown, $expected_boxes expected"
 say "main window shown"
 
-# The synthesizer's stream, from this very process.
-stream_of_program() {
-  pactl list sink-inputs | grep -q "application.process.id = \"$program\""
-}
-wait_for 30 "Melodrome's stream at the sound server" stream_of_program
-pactl list sink-inputs | grep -q 'Corked: no' || failed "Melodrome's stream is corked"
-say "the synthesizer's stream plays at the server"
+# The synthesizer's connection and its stream, from this very process.
+of_program() { pactl list "$1" | grep -q "application.process.id = \"$program\""; }
+wait_for 30 "Melodrome's connection to the sound server" of_program clients
+no_stream() { ! of_program sink-inputs; }
+wait_for 10 "Melodrome's stream to go while nothing sounds" no_stream
+say "the synthesizer is connected to the server, with no stream while nothing sounds"
 
 # "D": the keyboard's C sounds as D, a transposition of 2 up (slider value -2).
 type_into "$(shown 'Melodrome Varnel Vederav' | head -1)" d

@@ -234,9 +234,10 @@ wait_for 30 "the sound server" server_up
 start_melodrome C "<Transpose>0</Transpose>"
 wait_for 90 "Melodrome C to connect the keyboard present at its start" \
   sends_to_melodrome "Virtual Raw MIDI 2-0"
-wait_for 60 "Melodrome C's audio stream at the sound server" \
-  bash -c '[[ -n "$(pactl list short sink-inputs)" ]]'
-say "Melodrome C is up: $(pactl list short sink-inputs | head -1)"
+# Its stream comes and goes with the sound; its connection stays.
+connected_to_server() { pactl list clients | grep -q 'application.name = "Melodrome"'; }
+wait_for 60 "Melodrome C's connection to the sound server" connected_to_server
+say "Melodrome C is up, connected to the sound server"
 play_c4 2 any "C4 through the sound server" pulse
 stop_melodrome C
 kill "$pulse_pid"
