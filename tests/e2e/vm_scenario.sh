@@ -139,7 +139,9 @@ play_c4() {
   check_alive "before $what"
   case $recorder in
     alsa) sox -q -t alsa plughw:0,1,0 -t raw -e signed -b 16 -c 2 -r 48000 "$file" trim 0 3 & ;;
-    pulse) parec -d out.monitor --raw --format=s16le --rate=48000 --channels=2 >"$file" & ;;
+    # A short latency: with none asked, the null sink runs seconds ahead while no stream plays,
+    # and a stream that starts then lands at the start of the recording.
+    pulse) parec -d out.monitor --latency-msec=20 --raw --format=s16le --rate=48000 --channels=2 >"$file" & ;;
   esac
   local recorder_pid=$!
   wait_for 20 "the recorder" "recording_$recorder"
