@@ -4,10 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace melodrome {
@@ -41,14 +40,39 @@ bool WriteIntoStream(const std::filesystem::path& path, const std::string& text)
   return ::close(fd) == 0 && written;
 }
 
+// The whole of a regular file of at most kMaxTextFileBytes; none for anything else. The size is
+// checked while reading as well, in case the file grows meanwhile.
+std::optional<std::string> ReadRegularFile(int fd) {
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+      opened.st_size > static_cast<off_t>(kMaxTextFileBytes)) {
+    return std::nullopt;
+  }
+  std::string text;
+  std::array<char, 4096> buffer{};
+  while (true) {
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return text;
+    text.append(buffer.data(), static_cast<std::size_t>(got));
+    if (text.size() > kMaxTextFileBytes) return std::nullopt;
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) return std::nullopt;
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+  // Only a regular file is opened at all: opening a device can do things of its own.
+  struct stat item {};
+  if (::stat(path.c_str(), &item) != 0 || !S_ISREG(item.st_mode)) return std::nullopt;
+  // Without waiting, should a pipe have taken the file's place since: its open would wait for a
+  // writer, for good. What was opened is what counts, so it is looked at again.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> text = ReadRegularFile(fd);
+  ::close(fd);
+  return text;
 }
 
 bool ReplaceTextFile(const std::filesystem::path& path, const std::string& text) {

@@ -2,13 +2,21 @@
 // Whole text files: read at once, and replaced so that a failed write never costs the old
 // content. Any thread.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 namespace melodrome {
 
-// The file's whole content, bytes unchanged; none when the file cannot be opened.
+// The largest file ReadTextFile reads. The preferences file it serves holds a handful of short
+// settings, under 1 KiB; 64 KiB leaves room for any hand edit while a file that large still
+// reads at once and costs no memory worth noticing.
+inline constexpr std::size_t kMaxTextFileBytes = 64 * 1024;
+
+// The file's whole content, bytes unchanged. None when it cannot be opened, is not a regular file
+// (where a link leads counts), or holds more than kMaxTextFileBytes. Never waits: a pipe without
+// a writer is not a file either.
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
 
 // Writes the text to a new file beside `path`, creating the folder when it is missing, and

@@ -22,7 +22,7 @@ bool isChannelMessageOfTheKeyboard(std::uint8_t status) {
 
 void MyMidiPort::Event_Read(const MidiEndpointMBS& source, const MidiPacketListMBS& packets) {
   trace([&] { return "endpoint.Handle: " + ui::Hex(source.Handle()); });
-  const int event = ++count;
+  const std::uint32_t event = ++count;
   const std::string number = ui::Str(event);
   const int total = packets.Count();
   trace([&] { return number + " " + ui::Str(total) + " packets."; });

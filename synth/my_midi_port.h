@@ -26,8 +26,9 @@ class MyMidiPort : public MidiPortMBS {
 
   void Event_Read(const MidiEndpointMBS& source, const MidiPacketListMBS& packets) override;
 
-  // Read events handled so far; shown only in trace lines.
-  int count = 0;
+  // Read events handled so far; shown only in trace lines. Unsigned, so that past its largest
+  // value it starts again from 0 rather than overflow.
+  std::uint32_t count = 0;
 
  private:
   MidiInputTarget& target_;

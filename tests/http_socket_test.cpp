@@ -99,6 +99,34 @@ TEST_P(HTTPSocketReplyTest, ReturnsBodyAndStatusOfOneRequest) {
 INSTANTIATE_TEST_SUITE_P(Replies, HTTPSocketReplyTest, testing::ValuesIn(ReplyCases()),
                          [](const testing::TestParamInfo<ReplyCase>& caseInfo) { return caseInfo.param.name; });
 
+// The status is the status line's second field when that is an HTTP status, three digits from
+// 100 to 599; anything else there is no status at all, whatever libcurl would make of it.
+TEST(HTTPSocketTest, StatusIsTheStatusLinesSecondFieldOrNone) {
+  struct StatusLine {
+    std::string head;  // up to the blank line that ends it
+    int status;
+  };
+  const StatusLine cases[] = {
+      {"HTTP/1.0 200 OK", 200},
+      {"HTTP/1.1 404 Not Found", 404},
+      {"HTTP/1.0 200", 200},
+      {"HTTP/1.0 599 Last", 599},
+      {"HTTP/1.0 302 Found\r\nLocation: /elsewhere", 302},
+      {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 503 Busy", 503},
+      {"HTTP/2 20000", 0},
+      {"HTTP/1.0 1234567890123456789012345 Many", 0},
+      {"HTTP/1.0 600 Beyond", 0},
+      {"HTTP/1.0 099 Below", 0},
+  };
+  for (const StatusLine& c : cases) {
+    SCOPED_TRACE(c.head);
+    LocalHTTPServer server({{c.head + "\r\n\r\n1.0"}});
+    ui::HTTPSocket socket;
+    socket.Get(server.Url("/version.txt"), 5);
+    EXPECT_EQ(socket.HTTPStatusCode(), c.status);
+  }
+}
+
 // The deadline is kept to the millisecond, not checked now and then: in every run the request is
 // abandoned three seconds after the last progress, the connection or a status line sent later.
 TEST(HTTPSocketTest, SilentServerIsAbandonedRightAtTheTimeOut) {

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <string>
 #include <thread>
 
 #include "synth/debug_message.h"
 #include "synth/midi_playback_mbs.h"
 #include "synth/my_midi_port.h"
 #include "tests/doubles/fake_synth_engine.h"
+#include "ui/framework/text.h"
 
 namespace melodrome {
 namespace {
@@ -46,6 +50,29 @@ TEST_F(MidiInput, OneNoteOnReachesThePlayerOnceWithItsTraces) {
   const std::vector<std::string> expected = {"endpoint.Handle: 2A", "7 1 packets.", "7 0", "7 insertrow",
                                              "7 finished. "};
   EXPECT_EQ(traces, expected);
+}
+
+// The count runs for as long as the program does: past the largest int it goes on, and at the end
+// of its range it starts again from 0, without undefined behaviour.
+TEST_F(MidiInput, EventNumberGoesOnPastTheLargestIntAndWrapsToZero) {
+  using Count = decltype(port.count);
+  struct Boundary {
+    Count before;
+    std::string numberAfter;
+  };
+  const Boundary cases[] = {
+      {static_cast<Count>(std::numeric_limits<std::int32_t>::max()), "2147483648"},
+      {std::numeric_limits<Count>::max(), "0"},
+  };
+  for (const Boundary& c : cases) {
+    SCOPED_TRACE(c.numberAfter);
+    traces.clear();
+    port.count = c.before;
+    read({{0x90, 60, 100}});
+    ASSERT_GE(traces.size(), 2u);
+    EXPECT_EQ(traces[1], c.numberAfter + " 1 packets.");
+    EXPECT_EQ(ui::Str(port.count), c.numberAfter);
+  }
 }
 
 TEST_F(MidiInput, TwentyNotesPlayInListOrder) {

@@ -1,5 +1,6 @@
-// Saving over a preferences item that is not a regular file: a pipe or a device the user put in
-// its place (or at the end of its link) is written into, never replaced by a file.
+// The preferences item when it is not a plain small file. Saving: a pipe or a device the user put
+// in its place (or at the end of its link) is written into, never replaced by a file. Reading:
+// only a regular file of a sane size is read; anything else reads as no file, without waiting.
 
 #include "prefs/text_file.h"
 
@@ -13,6 +14,10 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,7 +62,7 @@ class PipeReader {
   int fd_;
 };
 
-class SaveIntoSpecialFile : public ::testing::Test {
+class PreferencesItemFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -71,15 +76,25 @@ class SaveIntoSpecialFile : public ::testing::Test {
 
   fs::path preferencesFile() const { return folder / "Melodrome.prefs"; }
 
+  // Where the item under test goes: the preferences file's own place, or the end of a link from it.
+  fs::path itemPlace(bool linked, const std::string& name) const {
+    if (!linked) return preferencesFile();
+    const fs::path target = folder / "elsewhere" / name;
+    fs::create_symlink(target, preferencesFile());
+    return target;
+  }
+
   fs::path folder;
 };
+
+using SaveIntoSpecialFile = PreferencesItemFolder;
+using ReadPreferencesItem = PreferencesItemFolder;
 
 TEST_F(SaveIntoSpecialFile, APipeOrALinkToOneIsWrittenIntoAndStaysInPlace) {
   for (const bool linked : {true, false}) {
     SCOPED_TRACE(linked ? "link to a pipe" : "pipe in the file's place");
-    const fs::path pipe = linked ? folder / "elsewhere" / "settings.pipe" : preferencesFile();
+    const fs::path pipe = itemPlace(linked, "settings.pipe");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    if (linked) fs::create_symlink(pipe, preferencesFile());
     const PipeReader reader(pipe);
     ASSERT_TRUE(reader.IsOpen());
     const std::vector<std::string> entries = Entries(pipe.parent_path());
@@ -124,6 +139,89 @@ TEST_F(SaveIntoSpecialFile, ALinkToACharacterDeviceIsWrittenIntoAndStaysInPlace)
   EXPECT_TRUE(fs::is_character_file(device));
   EXPECT_TRUE(fs::is_symlink(preferencesFile()));
   EXPECT_EQ(Entries(device.parent_path()), std::vector<std::string>{"null"});
+}
+
+// A file of that many bytes that takes no room on the disk.
+bool MakeSparseFile(const fs::path& path, off_t size) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const bool sized = ::ftruncate(fd, size) == 0;
+  return ::close(fd) == 0 && sized;
+}
+
+struct TimedRead {
+  std::optional<std::string> text;
+  bool inTime;
+};
+
+// Reads `path` on another thread. A read still waiting after a second is stuck in the open of a
+// pipe without a writer: a writer that says nothing comes and goes, so that the test ends anyway.
+TimedRead ReadReleasingPipe(const fs::path& path, const fs::path& pipe) {
+  auto pending = std::async(std::launch::async, [&path] { return ReadTextFile(path); });
+  const bool inTime = pending.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+  if (!inTime) {
+    const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer >= 0) ::close(writer);
+  }
+  return {pending.get(), inTime};
+}
+
+TEST_F(ReadPreferencesItem, ARegularFileOrALinkToOneIsReadWhole) {
+  const std::string largest(kMaxTextFileBytes, 'x');
+  for (const std::string& text : {kText, largest}) {
+    for (const bool linked : {false, true}) {
+      SCOPED_TRACE(std::to_string(text.size()) + (linked ? " bytes, through a link" : " bytes"));
+      const fs::path file = itemPlace(linked, "settings.xml");
+      std::ofstream(file, std::ios::binary) << text;
+
+      EXPECT_EQ(ReadTextFile(preferencesFile()), text);
+      fs::remove(preferencesFile());
+      fs::remove(file);
+    }
+  }
+}
+
+TEST_F(ReadPreferencesItem, APipeWithoutWriterReadsAsNoneWithoutWaiting) {
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "link to a pipe" : "pipe in the file's place");
+    const fs::path pipe = itemPlace(linked, "settings.pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+
+    const TimedRead read = ReadReleasingPipe(preferencesFile(), pipe);
+
+    EXPECT_TRUE(read.inTime);
+    EXPECT_EQ(read.text, std::nullopt);
+    fs::remove(preferencesFile());
+    fs::remove(pipe);
+  }
+}
+
+TEST_F(ReadPreferencesItem, DevicesFoldersAndOversizedFilesReadAsNone) {
+  struct Item {
+    const char* name;
+    std::function<bool(const fs::path&)> make;  // puts the item at the given path
+  };
+  const auto linkTo = [](const char* target) {
+    return [target](const fs::path& at) {
+      fs::create_symlink(target, at);
+      return true;
+    };
+  };
+  const off_t justTooLarge = static_cast<off_t>(kMaxTextFileBytes) + 1;
+  const Item items[] = {
+      {"link to /dev/null", linkTo("/dev/null")},
+      {"folder", [](const fs::path& at) { return fs::create_directory(at); }},
+      {"one byte too large", [=](const fs::path& at) { return MakeSparseFile(at, justTooLarge); }},
+      {"link to /dev/zero", linkTo("/dev/zero")},
+      {"4 GiB", [](const fs::path& at) { return MakeSparseFile(at, off_t{4} << 30); }},
+  };
+  for (const Item& item : items) {
+    SCOPED_TRACE(item.name);
+    ASSERT_TRUE(item.make(preferencesFile()));
+
+    EXPECT_EQ(ReadTextFile(preferencesFile()), std::nullopt);
+    fs::remove(preferencesFile());
+  }
 }
 
 }  // namespace

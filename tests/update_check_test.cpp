@@ -88,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"NotFoundWithErrorPage",
                   "HTTP/1.0 404 Not Found\r\n\r\n<html><body>No such file</body></html>",
                   milliseconds(0), Failure("404")},
+        ReplyCase{"StatusOfFiveDigitsIsNone", "HTTP/2 20000\r\n\r\n9.1.7", milliseconds(0),
+                  Failure("0")},
         ReplyCase{"SilentServer", "", milliseconds(20'000), Failure("0")},
         ReplyCase{"MarkupIsShownAsText", std::string(kOk) + "<img src=\"file:///etc/passwd\">",
                   milliseconds(0), Newer("<img src=\"file:///etc/passwd\">")}),

@@ -8,8 +8,11 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "ui/framework/http_status_line.h"
 
 namespace ui {
 namespace {
@@ -43,6 +46,10 @@ class Transfer {
   // server, a byte of a header line as much as the body.
   std::vector<curl_socket_t> sockets;
   std::string body;
+  // The status of the reply's status line, read by us: libcurl takes "HTTP/2 20000" for a status.
+  int status = 0;
+  // The next header line starts a reply's head: the first one, or the one after an interim reply.
+  bool atStatusLine = true;
 
  private:
   std::chrono::seconds timeout_;
@@ -59,9 +66,13 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* userda
   return bytes <= room ? bytes : 0;
 }
 
-std::size_t OnHeaderLine(char* /*line*/, std::size_t size, std::size_t count, void* userdata) {
-  static_cast<Transfer*>(userdata)->NoteProgress();
-  return size * count;
+std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* userdata) {
+  auto* transfer = static_cast<Transfer*>(userdata);
+  transfer->NoteProgress();
+  const std::string_view line(data, size * count);
+  if (transfer->atStatusLine) transfer->status = StatusOfStatusLine(line);
+  transfer->atStatusLine = line == "\r\n" || line == "\n";
+  return line.size();
 }
 
 int OnConnected(void* clientp, char* /*primaryIP*/, char* /*localIP*/, int /*primaryPort*/,
@@ -187,10 +198,7 @@ std::string HTTPSocket::Get(const std::string& url, int timeoutSeconds) {
     RunUntilDoneOrStalled(multi.get(), transfer);
   }
 
-  long status = 0;
-  if (curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) {
-    statusCode_ = static_cast<int>(status);
-  }
+  statusCode_ = transfer.status;
   return std::move(transfer.body);
 }
 

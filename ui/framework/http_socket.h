@@ -22,7 +22,8 @@ class HTTPSocket {
   // then is returned.
   std::string Get(const std::string& url, int timeoutSeconds);
 
-  // The status code of the last reply; 0 when no reply header arrived.
+  // The status code of the last reply, from its status line (see StatusOfStatusLine); 0 when no
+  // reply header arrived or its status line holds no HTTP status.
   int HTTPStatusCode() const;
 
  private:
