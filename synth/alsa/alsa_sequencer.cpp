@@ -117,9 +117,9 @@ std::uint32_t AlsaSequencer::CreateInputPort(const std::string& portName, ReadCa
     Fail(-errno);
     return 0;
   }
-  snd_midi_event_t* decoder = nullptr;
+  SequencerEventDecoder decoder = MakeSequencerEventDecoder();
   int port = -1;
-  int status = snd_midi_event_new(0, &decoder);
+  int status = decoder != nullptr ? 0 : -ENOMEM;
   if (status >= 0) {
     status = port = snd_seq_create_simple_port(
         seq_, portName.c_str(), SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
@@ -131,16 +131,13 @@ std::uint32_t AlsaSequencer::CreateInputPort(const std::string& portName, ReadCa
   }
   if (status < 0) {
     if (port >= 0) snd_seq_delete_simple_port(seq_, port);
-    if (decoder != nullptr) snd_midi_event_free(decoder);
     close(wake[0]);
     close(wake[1]);
     Fail(status);
     return 0;
   }
 
-  // Every packet carries its own status byte: packets from different sources interleave.
-  snd_midi_event_no_status(decoder, 1);
-  decoder_ = decoder;
+  decoder_ = decoder.release();
   wakeRead_ = wake[0];
   wakeWrite_ = wake[1];
   port_ = port;
