@@ -1,5 +1,5 @@
 #include "synth/alsa/alsa_sequencer.h"
-#include "synth/alsa/realtime_priority.h"
+#include "synth/realtime/realtime_priority.h"
 #include "tests/support/sequencer_events.h"
 
 #include <alsa/asoundlib.h>

@@ -12,7 +12,7 @@
 #include <optional>
 #include <utility>
 
-#include "synth/alsa/realtime_priority.h"
+#include "synth/realtime/realtime_priority.h"
 #include "synth/alsa/sequencer_event_decode.h"
 #include "ui/framework/event_loop.h"
 

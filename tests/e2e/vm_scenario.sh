@@ -174,12 +174,13 @@ modprobe snd-seq || fail "cannot load snd-seq"
 # The loopback card is card 0, the default sound device; the keyboards are cards 1 and 2.
 modprobe snd-aloop index=0 pcm_substreams=1 || fail "cannot load snd-aloop"
 
-# The ALSA back end's unit tests, on this kernel's sequencer, with no other client about.
+# The ALSA back end's unit tests, on this kernel's sequencer, with no other client about; and
+# the real-time priorities, which need a root that may change its limits and its user.
 say "the ALSA back end's unit tests"
 mkdir -p /run/alsa-tests/home /run/alsa-tests/runtime
 chmod 700 /run/alsa-tests/runtime
 env -i PATH="$PATH" HOME=/run/alsa-tests/home XDG_RUNTIME_DIR=/run/alsa-tests/runtime QT_QPA_PLATFORM=offscreen \
-  "$TEST_RUNNER" --gtest_filter='Alsa*' >"$out/alsa-tests.log" 2>&1 ||
+  "$TEST_RUNNER" --gtest_filter='Alsa*:RealtimePriority*' >"$out/alsa-tests.log" 2>&1 ||
   fail "the ALSA back end's unit tests failed; their output is in alsa-tests.log"
 ! grep -q '^\[  SKIPPED \]' "$out/alsa-tests.log" ||
   fail "ALSA back end's unit tests skipped on a real sequencer; see alsa-tests.log"

@@ -1,4 +1,4 @@
-#include "synth/alsa/realtime_priority.h"
+#include "synth/realtime/realtime_priority.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -28,7 +28,7 @@ int PriorityLimit() {
 int RaiseCallingThreadToRealtime(int wanted) {
   if (RunAt(wanted)) return wanted;
   // Without the privilege to choose freely, the resource limit still grants priorities up to it.
-  const int allowed = std::min(wanted, PriorityLimit());
+  const int allowed = std::min(wanted, PriorityLimit() - (kAudioPriority - wanted));
   if (allowed >= sched_get_priority_min(SCHED_FIFO) && RunAt(allowed)) return allowed;
   return 0;
 }

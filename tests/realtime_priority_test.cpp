@@ -1,4 +1,4 @@
-#include "synth/alsa/realtime_priority.h"
+#include "synth/realtime/realtime_priority.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -20,7 +20,7 @@ std::pair<int, int> Scheduling() {
   return {policy, param.sched_priority};
 }
 
-TEST(AlsaRealtimePriorityTest, TheThreadRunsAtThePriorityReportedOrAsBefore) {
+TEST(RealtimePriorityTest, TheThreadRunsAtThePriorityReportedOrAsBefore) {
   std::thread([] {
     const auto before = Scheduling();
     const int priority = RaiseCallingThreadToRealtime(kMidiInputPriority);
@@ -34,21 +34,31 @@ TEST(AlsaRealtimePriorityTest, TheThreadRunsAtThePriorityReportedOrAsBefore) {
 }
 
 // What a user without the privilege to choose gets, by RLIMIT_RTPRIO: in a child process
-// that sets the limit and then gives up root.
-TEST(AlsaRealtimePriorityTest, AnUnprivilegedThreadTakesWhatTheLimitAllows) {
+// that sets the limit and then gives up root. The input thread stays below the audio thread.
+TEST(RealtimePriorityTest, AnUnprivilegedThreadTakesWhatTheLimitAllowsBelowTheThreadsAboveIt) {
   constexpr int kCannotSetUp = 77;
   constexpr int kInconsistent = 78;
   struct Case {
     rlim_t limit;
+    int wanted;
     int expected;
   };
-  for (const Case c : {Case{0, 0}, Case{20, 20}, Case{99, kMidiInputPriority}}) {
+  const Case cases[] = {
+      {0, kAudioPriority, 0},
+      {20, kAudioPriority, 20},
+      {99, kAudioPriority, kAudioPriority},
+      {0, kMidiInputPriority, 0},
+      {20, kMidiInputPriority, 20 - (kAudioPriority - kMidiInputPriority)},
+      {kAudioPriority - kMidiInputPriority, kMidiInputPriority, 0},
+      {99, kMidiInputPriority, kMidiInputPriority},
+  };
+  for (const Case& c : cases) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       const rlimit limit{c.limit, c.limit};
       if (setrlimit(RLIMIT_RTPRIO, &limit) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(kCannotSetUp);
-      const int priority = RaiseCallingThreadToRealtime(kMidiInputPriority);
+      const int priority = RaiseCallingThreadToRealtime(c.wanted);
       const auto now = Scheduling();
       const bool consistent = priority == 0 ? now.first == SCHED_OTHER : now == std::make_pair(SCHED_FIFO, priority);
       _exit(consistent ? priority : kInconsistent);
@@ -57,7 +67,7 @@ TEST(AlsaRealtimePriorityTest, AnUnprivilegedThreadTakesWhatTheLimitAllows) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == kCannotSetUp) GTEST_SKIP() << "no root here that may set any limit and change user";
-    EXPECT_EQ(WEXITSTATUS(status), c.expected) << "limit " << c.limit;
+    EXPECT_EQ(WEXITSTATUS(status), c.expected) << "limit " << c.limit << ", wanted " << c.wanted;
   }
 }
 
