@@ -6,7 +6,9 @@
 //
 // SERVER names the sound server in the headings; SECTIONs are startup, latency, silence,
 // load, idle and dense (default: all). MELODROME_BENCH_SERVER_PIDS, when set, lists the
-// sound server's processes (comma-separated) whose CPU the idle figures count.
+// sound server's processes (comma-separated) whose CPU the idle figures count;
+// MELODROME_BENCH_SERVER_LOG, a PulseAudio debug log, where the dense section counts the
+// underruns of both programs' streams.
 // Needs a sound server with a null sink "out" (scripts/bench starts one) and `fluidsynth`
 // in PATH. Prints its figures as Markdown tables. Single-threaded.
 
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -25,6 +28,7 @@
 
 #include "bench/child_process.h"
 #include "bench/clock.h"
+#include "bench/dense_pattern.h"
 #include "bench/process_stats.h"
 #include "bench/server_recorder.h"
 #include "synth/fluidsynth/fluidsynth_engine.h"
@@ -307,7 +311,22 @@ void Idle() {
   }
 }
 
-void Dense() {
+// How many underruns of the stream named `stream` the server's debug log holds so far; -1
+// without that log.
+long LoggedUnderruns(const std::string& stream) {
+  const char* path = std::getenv("MELODROME_BENCH_SERVER_LOG");
+  if (path == nullptr) return -1;
+  std::ifstream log(path);
+  const std::string mark = "Implicit underrun of '" + stream + "'";
+  long count = 0;
+  for (std::string line; std::getline(log, line);) count += line.find(mark) != std::string::npos ? 1 : 0;
+  return count;
+}
+
+std::string Logged(long before, long after) { return before < 0 ? "-" : std::to_string(after - before); }
+
+void Dense(const Preset& preset) {
+  const long melodromeLoggedBefore = LoggedUnderruns("Melodrome output");
   ChildProcess app({program, "dense", std::to_string(kDenseSeconds)});
   MelodromeReadyNs(app);
   const auto line = app.ReadLine((kDenseSeconds + 30) * 1000);
@@ -317,10 +336,33 @@ void Dense() {
   if (!line || std::sscanf(line->c_str(), "dense %ld %ld", &notes, &underruns) != 2) {
     throw std::runtime_error("the program: " + line.value_or("no answer"));
   }
+  const long melodromeLogged = LoggedUnderruns("Melodrome output");
+
+  const long fluidsynthLoggedBefore = LoggedUnderruns("FluidSynth output");
+  long fluidsynthNotes = 0;
+  {
+    ChildProcess other(FluidSynthCommand());
+    WaitForFluidSynth(other);
+    other.Write("select 0 1 " + std::to_string(preset.bank) + " " + std::to_string(preset.number) + "\n");
+    fluidsynthNotes = PlayDensePattern(kDenseSeconds, [&](std::uint8_t status, std::uint8_t key, std::uint8_t velocity) {
+      other.Write(status == 0x90 ? "noteon 0 " + std::to_string(key) + " " + std::to_string(velocity) + "\n"
+                                 : "noteoff 0 " + std::to_string(key) + "\n");
+    });
+    SleepUntil(NowNs() + 500'000'000);
+    other.Write("quit\n");
+    other.Wait();
+  }
+  const long fluidsynthLogged = LoggedUnderruns("FluidSynth output");
+
   std::printf("\n## Dense playing on %s (%d s: a chord a beat at 180 beats a minute and a run of sixteenths)\n\n",
               server.c_str(), kDenseSeconds);
-  std::printf("| program | notes played | underruns at the server |\n|---|---|---|\n");
-  std::printf("| Melodrome | %ld | %ld |\n", notes, underruns);
+  std::printf("Underruns as the program counted the server's notices, and as the server's debug log counted\n");
+  std::printf("them (\"-\": not known).\n\n");
+  std::printf("| program | notes played | underruns, its count | underruns, the server's log |\n|---|---|---|---|\n");
+  std::printf("| Melodrome | %ld | %ld | %s |\n", notes, underruns,
+              Logged(melodromeLoggedBefore, melodromeLogged).c_str());
+  std::printf("| fluidsynth | %ld | - | %s |\n", fluidsynthNotes,
+              Logged(fluidsynthLoggedBefore, fluidsynthLogged).c_str());
 }
 
 std::vector<pid_t> PidsFromEnvironment() {
@@ -357,7 +399,7 @@ int main(int argc, char** argv) {
       else if (section == "silence") AfterSilence(attackMs);
       else if (section == "load") Load();
       else if (section == "idle") Idle();
-      else if (section == "dense") Dense();
+      else if (section == "dense") Dense(preset);
       else throw std::runtime_error("no section " + section);
       std::fflush(stdout);
     }

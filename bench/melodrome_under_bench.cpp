@@ -41,6 +41,7 @@
 #include "app/startup.h"
 #include "bench/bench_midi_system.h"
 #include "bench/clock.h"
+#include "bench/dense_pattern.h"
 #include "bench/server_recorder.h"
 #include "synth/alsa/alsa_sequencer.h"
 #include "synth/fluidsynth/fluidsynth_engine.h"
@@ -53,6 +54,7 @@ namespace {
 using melodrome::MidiDelivery;
 using melodrome::bench::BenchMidiSystem;
 using melodrome::bench::NowNs;
+using melodrome::bench::SleepUntil;
 
 // The sweep's messages: controller 1 on channel 2, where the program itself sends nothing.
 constexpr std::uint8_t kSweepStatus = 0xB1;
@@ -84,11 +86,6 @@ std::int64_t ThreadCpuNs() {
 
 void Play(BenchMidiSystem& midi, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
   midi.Deliver({BenchMidiSystem::kSource, {{status, data1, data2}}});
-}
-
-void SleepUntil(std::int64_t ns) {
-  const timespec at{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
-  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
 }
 
 void MeasureLatency(BenchMidiSystem& midi, const melodrome::FluidSynthEngine& engine, int count, int quietMs) {
@@ -182,30 +179,10 @@ void PlayChordAndRest(BenchMidiSystem& midi) {
   for (std::uint8_t key : kChord) Play(midi, 0x80, key, 0);
 }
 
-// A sixteenth note at 180 beats a minute; a chord on every fourth, held until the next one.
 void PlayDense(BenchMidiSystem& midi, const melodrome::FluidSynthEngine& engine, double seconds) {
-  constexpr std::int64_t kSixteenthNs = 60'000'000'000 / 180 / 4;
-  constexpr std::uint8_t kChords[][3] = {{48, 52, 55}, {53, 57, 60}, {55, 59, 62}, {48, 52, 55}};
-  constexpr std::uint8_t kRun[] = {72, 74, 76, 77, 79, 81, 83, 84, 83, 81, 79, 77, 76, 74};
   const long underrunsBefore = engine.Underruns();
-  const std::int64_t start = NowNs();
-  const auto ticks = static_cast<std::size_t>(seconds * 1e9 / static_cast<double>(kSixteenthNs));
-  long notes = 0;
-  for (std::size_t tick = 0; tick < ticks; ++tick) {
-    SleepUntil(start + static_cast<std::int64_t>(tick) * kSixteenthNs);
-    const std::uint8_t runKey = kRun[tick % std::size(kRun)];
-    if (tick > 0) Play(midi, 0x80, kRun[(tick - 1) % std::size(kRun)], 0);
-    if (tick % 4 == 0) {
-      const auto& chord = kChords[(tick / 4) % std::size(kChords)];
-      if (tick > 0) {
-        for (std::uint8_t key : kChords[(tick / 4 - 1) % std::size(kChords)]) Play(midi, 0x80, key, 0);
-      }
-      for (std::uint8_t key : chord) Play(midi, 0x90, key, 90);
-      notes += 3;
-    }
-    Play(midi, 0x90, runKey, 100);
-    ++notes;
-  }
+  const long notes = melodrome::bench::PlayDensePattern(
+      seconds, [&](std::uint8_t status, std::uint8_t key, std::uint8_t velocity) { Play(midi, status, key, velocity); });
   SleepUntil(NowNs() + 500'000'000);
   std::printf("dense %ld %ld\n", notes, engine.Underruns() - underrunsBefore);
 }

@@ -22,13 +22,8 @@ namespace {
 // the piano drops below -6 dBFS.
 constexpr double kGain = 0.83;
 
-// A sound server gets one period of buffering: 64 frames, 1.3 ms at 48 kHz, as FluidSynth's
-// own default (PipeWire's pulse server runs at 256 frames at the least anyway). On a heavily
-// loaded machine every size underran, 128 frames less often than 64 but at 1 ms more latency,
-// and FluidSynth's own output underran as often as this one (docs/performance.md). Bare ALSA
-// keeps three periods of 128 frames (8 ms), since there FluidSynth's driver fills every
-// period ahead.
-constexpr int kServerPeriodFrames = 64;
+// Bare ALSA keeps three periods of 128 frames (8 ms), since there FluidSynth's driver fills
+// every period ahead. A sound server's stream is buffered as that server plays best.
 constexpr int kAlsaPeriodFrames = 128;
 constexpr int kAlsaPeriods = 3;
 
@@ -122,7 +117,7 @@ int FluidSynthEngine::Start() {
   fluid->renderer = std::make_unique<GatedRenderer>(fluid->synth.get(), options_.sampleRate);
   if (options_.audioOutput) {
     try {
-      fluid->server = std::make_unique<PulseOutput>(*fluid->renderer, options_.sampleRate, kServerPeriodFrames);
+      fluid->server = std::make_unique<PulseOutput>(*fluid->renderer, options_.sampleRate);
     } catch (const std::runtime_error& serverError) {
       fluid_settings_setstr(settings, "audio.driver", "alsa");
       fluid->alsa.reset(new_fluid_audio_driver2(settings, RenderForAlsa, fluid->renderer.get()));

@@ -1,8 +1,6 @@
 #include "synth/fluidsynth/pulse_output.h"
 
-#include <pthread.h>
 #include <pulse/pulseaudio.h>
-#include <sched.h>
 
 #include <atomic>
 #include <cstdint>
@@ -12,29 +10,28 @@
 #include <string_view>
 #include <thread>
 
+#include "synth/realtime/realtime_priority.h"
+
 namespace melodrome {
 namespace {
 
-// FluidSynth raises its own audio threads to this SCHED_FIFO priority where the system lets
-// it; ours takes the same place, above the MIDI input thread.
-constexpr int kRealtimePriority = 60;
 constexpr std::size_t kFrameBytes = 2 * sizeof(float);
 
-void RaiseToRealtime() {
-  sched_param priority{};
-  priority.sched_priority = kRealtimePriority;
-  // Where the system refuses, the output plays at normal priority, as FluidSynth's does.
-  pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
-}
+// The stream's buffering at the server, by server. PipeWire's pulse server played 60 s of
+// dense playing without an underrun at 64 frames (1.3 ms), FluidSynth's own default; it plays
+// a stream at its own quantum in any case. PulseAudio underran at every size up to 512 frames,
+// several times a second at 64 and a few times a minute at 512, and so did a stream that wrote
+// nothing but zeros, and FluidSynth's own output far more often: the server's timing, not our
+// rendering. At 1024 frames (21 ms, about what PipeWire gives a stream anyway) it underran
+// rarely, no more than the stream of zeros (docs/performance.md, "Underruns and the period size").
+constexpr std::uint32_t kPipeWireFrames = 64;
+constexpr std::uint32_t kPulseAudioFrames = 1024;
 
 }  // namespace
 
 struct PulseOutput::Stream {
-  Stream(GatedRenderer& gatedRenderer, double sampleRate, int periodFrames)
-      : renderer(gatedRenderer),
-        spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(sampleRate), 2},
-        buffering{kUnset, static_cast<std::uint32_t>(static_cast<std::size_t>(periodFrames) * kFrameBytes), kUnset,
-                  kUnset, kUnset} {}
+  Stream(GatedRenderer& gatedRenderer, double sampleRate)
+      : renderer(gatedRenderer), spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(sampleRate), 2} {}
 
   ~Stream() {
     Close();
@@ -83,14 +80,17 @@ struct PulseOutput::Stream {
   // stream, but takes tens of milliseconds to link a new one: there the stream pauses.
   static void OnServerInfo(pa_context*, const pa_server_info* info, void* data) {
     auto& self = *static_cast<Stream*>(data);
-    self.pauseStream = info != nullptr && info->server_name != nullptr &&
-                       std::string_view(info->server_name).find("PipeWire") != std::string_view::npos;
+    const bool pipeWire = info != nullptr && info->server_name != nullptr &&
+                          std::string_view(info->server_name).find("PipeWire") != std::string_view::npos;
+    self.pauseStream = pipeWire;
+    self.buffering.tlength = (pipeWire ? kPipeWireFrames : kPulseAudioFrames) * kFrameBytes;
     self.serverKnown = true;
   }
 
   // The audio thread.
   void Run() {
-    RaiseToRealtime();
+    // Where the system refuses, the output plays at normal priority, as FluidSynth's does.
+    RaiseCallingThreadToRealtime(kAudioPriority);
     while (!stopping.load()) {
       // Looked at before each wait, since a message that finds the renderer awake wakes no one.
       if (!playing && renderer.Wake() && !Resume()) return Stop("cannot play");
@@ -104,8 +104,8 @@ struct PulseOutput::Stream {
     std::fprintf(stderr, "melodrome: the sound server: %s: %s\n", what, pa_strerror(pa_context_errno(context)));
   }
 
-  // A stream of one period of buffering at the server, which then runs its sink at that
-  // latency too; it plays once the server has that period. The server asks for it at once.
+  // A stream of the server's buffering, which then runs its sink at about that latency too;
+  // it plays once the server has it. The server asks for it at once.
   bool Open() {
     stream = pa_stream_new(context, "Melodrome output", &spec, nullptr);
     if (stream == nullptr) return false;
@@ -178,7 +178,7 @@ struct PulseOutput::Stream {
 
   GatedRenderer& renderer;
   const pa_sample_spec spec;
-  const pa_buffer_attr buffering;
+  pa_buffer_attr buffering{kUnset, kUnset, kUnset, kUnset, kUnset};  // once the server is known
   pa_mainloop* loop = nullptr;
   pa_context* context = nullptr;
   bool serverKnown = false;
@@ -190,8 +190,8 @@ struct PulseOutput::Stream {
   std::thread thread;
 };
 
-PulseOutput::PulseOutput(GatedRenderer& renderer, double sampleRate, int periodFrames)
-    : stream_(std::make_unique<Stream>(renderer, sampleRate, periodFrames)) {
+PulseOutput::PulseOutput(GatedRenderer& renderer, double sampleRate)
+    : stream_(std::make_unique<Stream>(renderer, sampleRate)) {
   stream_->Connect();
   stream_->thread = std::thread([stream = stream_.get()] { stream->Run(); });
 }

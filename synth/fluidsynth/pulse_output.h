@@ -19,9 +19,9 @@ namespace melodrome {
 
 class PulseOutput {
  public:
-  // Connects to the default server with a stream of `periodFrames` frames of buffering, float
-  // stereo at `sampleRate`. Throws std::runtime_error, with the server's reason, when it cannot.
-  PulseOutput(GatedRenderer& renderer, double sampleRate, int periodFrames);
+  // Connects to the default server with a stream of float stereo at `sampleRate`, buffered as
+  // that server plays best. Throws std::runtime_error, with the server's reason, when it cannot.
+  PulseOutput(GatedRenderer& renderer, double sampleRate);
   ~PulseOutput();
   PulseOutput(const PulseOutput&) = delete;
   PulseOutput& operator=(const PulseOutput&) = delete;
