@@ -12,7 +12,6 @@
 // Single-threaded.
 
 #include <alsa/asoundlib.h>
-#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +22,7 @@
 namespace {
 
 using melodrome::bench::NowNs;
+using melodrome::bench::SleepUntil;
 
 class Sweep {
  public:
@@ -47,8 +47,7 @@ class Sweep {
     for (int tries = seconds * 100; tries > 0; --tries) {
       snd_seq_query_subscribe_set_index(query, 0);
       if (snd_seq_query_port_subscribers(seq_, query) == 0) return true;
-      const timespec pause{0, 10'000'000};
-      nanosleep(&pause, nullptr);
+      SleepUntil(NowNs() + 10'000'000);
     }
     return false;
   }
@@ -81,8 +80,7 @@ long Paced(Sweep& sweep, long rate, double seconds, std::int64_t start) {
   const auto end = start + static_cast<std::int64_t>(seconds * 1e9);
   long sent = 0;
   for (std::int64_t next = start + kMillisecond; next <= end; next += kMillisecond) {
-    const timespec at{static_cast<time_t>(next / 1'000'000'000), static_cast<long>(next % 1'000'000'000)};
-    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+    SleepUntil(next);
     const long due = rate * ((next - start) / kMillisecond) / 1000;
     sweep.Send(sent, due);
     sent = due;

@@ -12,8 +12,8 @@
 #include <optional>
 #include <utility>
 
-#include "synth/realtime/realtime_priority.h"
 #include "synth/alsa/sequencer_event_decode.h"
+#include "synth/realtime/realtime_priority.h"
 #include "ui/framework/event_loop.h"
 
 namespace melodrome {

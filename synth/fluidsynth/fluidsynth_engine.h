@@ -2,7 +2,7 @@
 // The synthesizer engine over FluidSynth: one synthesizer, one SoundFont, and (in the
 // program) an audio output through PulseAudio, or ALSA where there is no sound server.
 // Once the sound has died away the synthesizer stops rendering, and the sound server's
-// stream pauses, until the next message (GatedRenderer, PulseOutput).
+// stream goes or pauses, until the next message (GatedRenderer, PulseOutput).
 //
 // Threads: Start, Presets, RenderOffline and ProgramOnChannel are called on the GUI thread
 // (or a test's or benchmark's one thread). Send may be called from two threads at once, and
