@@ -126,6 +126,9 @@ note() { printf "\\x$1\\x3c\\x64" >"/dev/snd/midiC${2}D0"; }
 recording_alsa() { grep -q RUNNING /proc/asound/card0/pcm1c/sub0/status; }
 recording_pulse() { [[ -n "$(pactl list short source-outputs)" ]]; }
 
+# Whether the recording so far holds at least that many milliseconds (48 kHz, 16-bit stereo).
+recorded() { (($(stat -c %s "$1" 2>/dev/null || echo 0) >= $2 * 48 * 4)); }
+
 # Whether the recording so far holds a sound above -34 dBFS.
 sounds() {
   sox -t raw -e signed -b 16 -c 2 -r 48000 "$1" -n stat 2>&1 |
@@ -145,7 +148,9 @@ play_c4() {
   esac
   local recorder_pid=$!
   wait_for 20 "the recorder" "recording_$recorder"
-  sleep 0.5
+  # Silence on record before the key, not just time gone by: under emulation a starved sound
+  # server renders late and in one piece, which would put the note at the recording's start.
+  wait_for 60 "half a second of silence on record" recorded "$file" 500
   note 90 "$card" || fail "cannot write to the MIDI device of card $card ($what)"
   sleep 1.2
   note 80 "$card"
