@@ -28,7 +28,7 @@
 
 #include "bench/child_process.h"
 #include "bench/clock.h"
-#include "bench/dense_pattern.h"
+#include "bench/played_patterns.h"
 #include "bench/process_stats.h"
 #include "bench/server_recorder.h"
 #include "synth/fluidsynth/fluidsynth_engine.h"
@@ -250,6 +250,14 @@ void Load() {
   }
 }
 
+// The benchmark's patterns, played through fluidsynth's shell on channel 1.
+PlayMessage PlayingInto(ChildProcess& fluidsynth) {
+  return [&fluidsynth](std::uint8_t status, std::uint8_t key, std::uint8_t velocity) {
+    fluidsynth.Write(status == 0x90 ? "noteon 0 " + std::to_string(key) + " " + std::to_string(velocity) + "\n"
+                                    : "noteoff 0 " + std::to_string(key) + "\n");
+  };
+}
+
 struct IdleFigures {
   double cpuPercent = 0.0;
   double switchesPerSecond = 0.0;
@@ -300,9 +308,7 @@ void Idle() {
     }
     ChildProcess other(FluidSynthCommand());
     WaitForFluidSynth(other);
-    other.Write("noteon 0 60 100\nnoteon 0 64 100\nnoteon 0 67 100\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    other.Write("noteoff 0 60\nnoteoff 0 64\nnoteoff 0 67\n");
+    PlayShortChord(PlayingInto(other));
     std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
     row(run, "fluidsynth", MeasureIdle(&other), alone);
     other.Write("quit\n");
@@ -344,10 +350,7 @@ void Dense(const Preset& preset) {
     ChildProcess other(FluidSynthCommand());
     WaitForFluidSynth(other);
     other.Write("select 0 1 " + std::to_string(preset.bank) + " " + std::to_string(preset.number) + "\n");
-    fluidsynthNotes = PlayDensePattern(kDenseSeconds, [&](std::uint8_t status, std::uint8_t key, std::uint8_t velocity) {
-      other.Write(status == 0x90 ? "noteon 0 " + std::to_string(key) + " " + std::to_string(velocity) + "\n"
-                                 : "noteoff 0 " + std::to_string(key) + "\n");
-    });
+    fluidsynthNotes = PlayDensePattern(kDenseSeconds, PlayingInto(other));
     SleepUntil(NowNs() + 500'000'000);
     other.Write("quit\n");
     other.Wait();

@@ -41,7 +41,7 @@
 #include "app/startup.h"
 #include "bench/bench_midi_system.h"
 #include "bench/clock.h"
-#include "bench/dense_pattern.h"
+#include "bench/played_patterns.h"
 #include "bench/server_recorder.h"
 #include "synth/alsa/alsa_sequencer.h"
 #include "synth/fluidsynth/fluidsynth_engine.h"
@@ -172,17 +172,14 @@ void ReportForwarded(const std::atomic<long>& forwarded, const InputFigures& inp
   }
 }
 
-void PlayChordAndRest(BenchMidiSystem& midi) {
-  constexpr std::uint8_t kChord[] = {60, 64, 67};
-  for (std::uint8_t key : kChord) Play(midi, 0x90, key, 100);
-  SleepUntil(NowNs() + 200'000'000);
-  for (std::uint8_t key : kChord) Play(midi, 0x80, key, 0);
+// The benchmark's patterns, played at the MIDI input.
+melodrome::bench::PlayMessage PlayingInto(BenchMidiSystem& midi) {
+  return [&midi](std::uint8_t status, std::uint8_t key, std::uint8_t velocity) { Play(midi, status, key, velocity); };
 }
 
 void PlayDense(BenchMidiSystem& midi, const melodrome::FluidSynthEngine& engine, double seconds) {
   const long underrunsBefore = engine.Underruns();
-  const long notes = melodrome::bench::PlayDensePattern(
-      seconds, [&](std::uint8_t status, std::uint8_t key, std::uint8_t velocity) { Play(midi, status, key, velocity); });
+  const long notes = melodrome::bench::PlayDensePattern(seconds, PlayingInto(midi));
   SleepUntil(NowNs() + 500'000'000);
   std::printf("dense %ld %ld\n", notes, engine.Underruns() - underrunsBefore);
 }
@@ -215,7 +212,7 @@ int main(int argc, char** argv) {
     std::printf("ready %lld\n", static_cast<long long>(NowNs()));
     std::fflush(stdout);
     if (task == "startup") ui::Quit(0);
-    if (task == "idle") worker = std::thread([&] { PlayChordAndRest(*midi); });
+    if (task == "idle") worker = std::thread([&] { melodrome::bench::PlayShortChord(PlayingInto(*midi)); });
     if (task == "latency" || task == "load" || task == "dense") {
       worker = std::thread([&, arguments = std::vector<std::string>(argv + 2, argv + argc)] {
         try {

@@ -1,11 +1,19 @@
-#include "bench/dense_pattern.h"
+#include "bench/played_patterns.h"
 
 #include <iterator>
 
 #include "bench/clock.h"
 
 namespace melodrome::bench {
-long PlayDensePattern(double seconds, const std::function<void(std::uint8_t, std::uint8_t, std::uint8_t)>& play) {
+
+void PlayShortChord(const PlayMessage& play) {
+  constexpr std::uint8_t kChord[] = {60, 64, 67};
+  for (std::uint8_t key : kChord) play(0x90, key, 100);
+  SleepUntil(NowNs() + 200'000'000);
+  for (std::uint8_t key : kChord) play(0x80, key, 0);
+}
+
+long PlayDensePattern(double seconds, const PlayMessage& play) {
   constexpr std::int64_t kSixteenthNs = 60'000'000'000 / 180 / 4;
   constexpr std::uint8_t kChords[][3] = {{48, 52, 55}, {53, 57, 60}, {55, 59, 62}, {48, 52, 55}};
   constexpr std::uint8_t kRun[] = {72, 74, 76, 77, 79, 81, 83, 84, 83, 81, 79, 77, 76, 74};
