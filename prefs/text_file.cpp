@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
+#include <vector>
 
 namespace melodrome {
 
@@ -40,16 +40,19 @@ bool WriteIntoStream(const std::filesystem::path& path, const std::string& text)
   return ::close(fd) == 0 && written;
 }
 
+bool TooLargeToRead(const struct stat& item) {
+  return item.st_size > static_cast<off_t>(kMaxTextFileBytes);
+}
+
 // The whole of a regular file of at most kMaxTextFileBytes; none for anything else. The size is
 // checked while reading as well, in case the file grows meanwhile.
 std::optional<std::string> ReadRegularFile(int fd) {
   struct stat opened {};
-  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
-      opened.st_size > static_cast<off_t>(kMaxTextFileBytes)) {
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || TooLargeToRead(opened))
     return std::nullopt;
-  }
   std::string text;
-  std::array<char, 4096> buffer{};
+  text.reserve(static_cast<std::size_t>(opened.st_size));
+  std::vector<char> buffer(64 * 1024);
   while (true) {
     const ssize_t got = ::read(fd, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
@@ -58,6 +61,23 @@ std::optional<std::string> ReadRegularFile(int fd) {
     text.append(buffer.data(), static_cast<std::size_t>(got));
     if (text.size() > kMaxTextFileBytes) return std::nullopt;
   }
+}
+
+// As many links in a row as the kernel follows in one path.
+constexpr int kMaxLinkHops = 40;
+
+// Where `path` leads through any chain of links, also when nothing is there yet; `path` itself
+// when it is no link. None for a chain that does not end.
+std::optional<std::filesystem::path> LinkTarget(std::filesystem::path path) {
+  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) return path;
+    const std::filesystem::path next = std::filesystem::read_symlink(path, error);
+    if (error) return std::nullopt;
+    // A relative link leads from the folder it stands in.
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -77,20 +97,21 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path) {
 
 bool ReplaceTextFile(const std::filesystem::path& path, const std::string& text) {
   // A pipe or a character device in the file's place, or where its link leads, is where the user
-  // sends the settings (a link to /dev/null keeps none): it is written into, never replaced. Nor
-  // is any other special file replaced; a block device is never written, as it would be a disk.
+  // sends the settings (a link to /dev/null keeps none): it is written into, never replaced.
+  // Anything else the reader refuses stays as it is, since what it holds was never read: a
+  // folder, a file too large to be settings of ours, a block device (a disk, never written).
   struct stat item {};
-  if (::stat(path.c_str(), &item) == 0 && !S_ISREG(item.st_mode) && !S_ISDIR(item.st_mode))
-    return IsStream(item.st_mode) && WriteIntoStream(path, text);
-
-  std::error_code error;
-  // A link to the file (kept elsewhere with the user's other settings) stays a link: the
-  // file it leads to is the one replaced.
-  std::filesystem::path target = path;
-  if (std::filesystem::is_symlink(path, error)) {
-    const auto resolved = std::filesystem::canonical(path, error);
-    if (!error) target = resolved;
+  if (::stat(path.c_str(), &item) == 0) {
+    if (IsStream(item.st_mode)) return WriteIntoStream(path, text);
+    if (!S_ISREG(item.st_mode) || TooLargeToRead(item)) return false;
   }
+
+  // A link to the file (kept elsewhere with the user's other settings) stays a link: the
+  // file it leads to is the one replaced, or made.
+  const std::optional<std::filesystem::path> linkTarget = LinkTarget(path);
+  if (!linkTarget) return false;
+  const std::filesystem::path& target = *linkTarget;
+  std::error_code error;
   std::filesystem::create_directories(target.parent_path(), error);
   if (error) return false;
   // The new file keeps the old one's permissions.

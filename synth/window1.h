@@ -50,7 +50,9 @@ class Window1 : public ui::Window {
   bool ExternalFlag = false;
   // Element k (1..6): the instrument name wanted for preset k. Element 0 belongs to no preset.
   std::array<std::string, 7> PresetInstrument;
-  std::string DefaultInstrumentName = "Organ 1";
+  // The instrument chosen when the preferences name none that the synthesizer has.
+  static constexpr const char* StandardInstrumentName = "Organ 1";
+  std::string DefaultInstrumentName = StandardInstrumentName;
   // The channel volume; the MIDI input thread writes it.
   std::atomic<std::int32_t> Volume{64};
   // What the MIDI input thread reaches of this window.

@@ -19,6 +19,9 @@ void Window1::CollectInstruments(InstrumentIDs& ids, std::vector<std::string>& n
 }
 
 void Window1::FillInstrumentsList(const InstrumentIDs& ids, const std::vector<std::string>& names) {
+  // A stored name that no instrument bears would select nothing, and the quit would store the
+  // empty name for every later start: the standard instrument it is, as with no stored name.
+  if (!ids.contains(DefaultInstrumentName)) DefaultInstrumentName = StandardInstrumentName;
   for (const std::string& name : names) {
     InstrumentsList->AddRow(name);
     const int row = InstrumentsList->ListCount() - 1;

@@ -117,6 +117,10 @@ TEST_F(MainWindowPresets, RecallOfAnUnassignedPresetSelectsTheFirstRow) {
 }
 
 TEST_F(MainWindowPresets, StoreWithNoSelectionRecallsNoRow) {
+  // No row is chosen at the start when the synthesizer has neither the stored name nor the
+  // standard one. The row stays where it was in the sorted list.
+  for (SynthPreset& instrument : instruments)
+    if (instrument.name == "Organ 1") instrument.name = "Organ 2";
   writePreferences("<DefaultInstrumentName>No such instrument</DefaultInstrumentName>");
   auto& w = open();
   ASSERT_EQ(w.InstrumentsList->ListIndex(), -1);

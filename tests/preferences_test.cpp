@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -10,10 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "prefs/text_file.h"
 #include "synth/window1.h"
 #include "tests/support/main_window_fixture.h"
 #include "ui/framework/application.h"
@@ -26,7 +30,9 @@ namespace fs = std::filesystem;
 
 std::string Content(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
 }
 
 std::vector<std::string> Entries(const fs::path& folder) {
@@ -240,6 +246,146 @@ TEST_F(Preferences, ALinkedFileStaysLinkedAndKeepsItsPermissions) {
             fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(Entries(kept.parent_path()), std::vector<std::string>{"Melodrome.prefs"});
 }
+
+// A file this program wrote, with the user's own settings.
+const std::string kUserSettings =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<melodromeprefs version=\"1.0\">\n"
+    "<Transpose>-3</Transpose>\n"
+    "<Pitch>17</Pitch>\n"
+    "<DefaultInstrumentName>Cello</DefaultInstrumentName>\n"
+    "<Preset1>Jazz</Preset1>\n"
+    "<Preset2>Banjo</Preset2>\n"
+    "<Preset3>E.Piano 2</Preset3>\n"
+    "<Preset4>Organ 1</Preset4>\n"
+    "<Preset5>Cello</Preset5>\n"
+    "<Preset6>Piano 1</Preset6>\n"
+    "<Volume>100</Volume>\n"
+    "</melodromeprefs>\n";
+
+TEST_F(Preferences, AFileGrownPast64KiBIsReadWholeAndItsSettingsSurviveTheQuit) {
+  const std::size_t total = 64 * 1024 + 1;
+  const std::string comment =
+      "<!-- " + std::string(total - kUserSettings.size() - 10, 'x') + " -->\n";
+  writePreferences(kUserSettings + comment);
+  ASSERT_EQ(fs::file_size(preferencesFile()), total);
+
+  auto& w = open();
+  EXPECT_EQ(w.TransposeSlider->Value(), -3);
+  EXPECT_EQ(w.PitchSlider->Value(), 17);
+  EXPECT_EQ(w.InstrumentsList->Text(), "Cello");
+  EXPECT_EQ(w.Preset(3).HelpTag(), "E.Piano 2");
+  EXPECT_EQ(w.Volume, 100);
+  ui::Quit();
+  EXPECT_EQ(Content(preferencesFile()), kUserSettings);
+}
+
+// The reader takes no more than a bound; a file it refuses is not the program's to replace.
+struct RefusedItem {
+  const char* name;
+  std::function<void(const fs::path& folder, const fs::path& item)> make;
+  friend void PrintTo(const RefusedItem& c, std::ostream* out) { *out << c.name; }
+};
+
+// The user's settings, then nothing but zeros up to one byte past the reader's bound.
+void MakeOversizedFile(const fs::path& file) {
+  std::ofstream(file, std::ios::binary) << kUserSettings;
+  fs::resize_file(file, kMaxTextFileBytes + 1);
+}
+
+// What is at the path: its kind, and a regular file's size and content.
+struct Snapshot {
+  fs::file_type type;
+  std::string content;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take(const fs::path& item) {
+  const fs::file_status status = fs::symlink_status(item);
+  const fs::path target = fs::is_symlink(status) ? fs::read_symlink(item) : item;
+  return {status.type(), fs::is_regular_file(target) ? Content(target) : std::string()};
+}
+
+class PreferencesRefused : public MainWindowFixture,
+                           public ::testing::WithParamInterface<RefusedItem> {};
+
+TEST_P(PreferencesRefused, ItemIsLeftAsItIsByTheQuit) {
+  GetParam().make(configFolder, preferencesFile());
+  const Snapshot before = Take(preferencesFile());
+  std::vector<std::string> entries = Entries(configFolder);
+  std::sort(entries.begin(), entries.end());
+
+  auto& w = open();
+  EXPECT_EQ(w.TransposeSlider->Value(), 0) << "nothing is read";
+  ui::Quit();
+
+  EXPECT_FALSE(w.IsOpen());
+  EXPECT_TRUE(modals.texts().empty());
+  EXPECT_TRUE(Take(preferencesFile()) == before);
+  std::vector<std::string> after = Entries(configFolder);
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, entries) << "no partial file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, PreferencesRefused,
+    ::testing::Values(
+        RefusedItem{"OversizedFile",
+                    [](const fs::path&, const fs::path& item) { MakeOversizedFile(item); }},
+        RefusedItem{"LinkToAnOversizedFile",
+                    [](const fs::path& folder, const fs::path& item) {
+                      MakeOversizedFile(folder / "kept.prefs");
+                      fs::create_symlink(folder / "kept.prefs", item);
+                    }},
+        RefusedItem{"EmptyFolder",
+                    [](const fs::path&, const fs::path& item) { fs::create_directory(item); }},
+        RefusedItem{"PipeWithoutReader",
+                    [](const fs::path&, const fs::path& item) {
+                      ASSERT_EQ(::mkfifo(item.c_str(), 0600), 0);
+                    }}),
+    [](const ::testing::TestParamInfo<RefusedItem>& item) { return std::string(item.param.name); });
+
+TEST_F(Preferences, ALinkToAFileNotYetMadeStaysALinkAndTheFileIsMadeWhereItLeads) {
+  const fs::path kept = configFolder / "dotfiles" / "Melodrome.prefs";
+  fs::create_directories(kept.parent_path());
+  fs::create_symlink(kept, preferencesFile());
+  open();
+  ui::Quit();
+  EXPECT_TRUE(fs::is_symlink(preferencesFile()));
+  EXPECT_EQ(fs::read_symlink(preferencesFile()), kept);
+  EXPECT_EQ(Content(kept), kDefaults);
+}
+
+struct UnknownInstrument {
+  std::string name;
+  friend void PrintTo(const UnknownInstrument& c, std::ostream* out) {
+    *out << ::testing::PrintToString(c.name);
+  }
+};
+
+class PreferencesUnknownInstrument : public MainWindowFixture,
+                                     public ::testing::WithParamInterface<UnknownInstrument> {};
+
+// As with no stored name: the default instrument is chosen, sounds, and is what the quit saves.
+TEST_P(PreferencesUnknownInstrument, FallsBackToTheDefaultInstrument) {
+  writePreferences("<DefaultInstrumentName>" + GetParam().name + "</DefaultInstrumentName>");
+  auto& w = open();
+  EXPECT_EQ(w.InstrumentsList->Text(), "Organ 1");
+  const std::vector<Message> organ = {{0xB0, 0, 0}, {0xB0, 32, 0}, {0xC0, 19, 0}};
+  EXPECT_EQ(engine->Sent(), organ);
+  for (int k = 1; k <= 6; ++k) EXPECT_FALSE(w.Preset(k).Value()) << "preset " << k;
+  ui::Quit();
+  EXPECT_EQ(Content(preferencesFile()), kDefaults);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, PreferencesUnknownInstrument,
+    ::testing::Values(UnknownInstrument{""}, UnknownInstrument{"Organ 2"},
+                      UnknownInstrument{"organ 1"}, UnknownInstrument{" Organ 1"},
+                      UnknownInstrument{"Organ 1\n"}, UnknownInstrument{" E.Piano 2 "},
+                      UnknownInstrument{std::string("Organ\0 1", 8)},
+                      UnknownInstrument{"\xff\xfe\x80\x01\x7f\xc3"},
+                      UnknownInstrument{std::string(4096, '\xe9')}));
 
 struct Lookup {
   const char* key;

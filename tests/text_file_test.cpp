@@ -19,6 +19,7 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace melodrome::testing {
@@ -139,6 +140,57 @@ TEST_F(SaveIntoSpecialFile, ALinkToACharacterDeviceIsWrittenIntoAndStaysInPlace)
   EXPECT_TRUE(fs::is_character_file(device));
   EXPECT_TRUE(fs::is_symlink(preferencesFile()));
   EXPECT_EQ(Entries(device.parent_path()), std::vector<std::string>{"null"});
+}
+
+using SaveThroughLink = PreferencesItemFolder;
+
+// A dotfiles folder links the settings in before there are any: the link stays, and the save
+// makes the file where it leads.
+TEST_F(SaveThroughLink, ALinkToAFileNotYetMadeStaysAndTheFileIsMadeWhereItLeads) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<fs::path, fs::path>> links;  // link, where it leads
+    fs::path file;                                      // where the text must end up
+  };
+  const fs::path elsewhere = folder / "elsewhere";
+  const Case cases[] = {
+      {"absolute", {{"Melodrome.prefs", elsewhere / "settings.xml"}}, elsewhere / "settings.xml"},
+      {"relative", {{"Melodrome.prefs", "elsewhere/settings.xml"}}, elsewhere / "settings.xml"},
+      {"link to a link",
+       {{"Melodrome.prefs", "elsewhere/second"}, {"elsewhere/second", "settings.xml"}},
+       elsewhere / "settings.xml"},
+      {"into a folder not yet made",
+       {{"Melodrome.prefs", elsewhere / "new" / "settings.xml"}},
+       elsewhere / "new" / "settings.xml"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [link, target] : c.links) fs::create_symlink(target, folder / link);
+
+    EXPECT_TRUE(ReplaceTextFile(preferencesFile(), kText));
+
+    for (const auto& [link, target] : c.links) {
+      EXPECT_TRUE(fs::is_symlink(folder / link)) << link;
+      EXPECT_EQ(fs::read_symlink(folder / link), target);
+    }
+    std::ifstream written(c.file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), kText);
+    fs::remove(preferencesFile());
+    fs::remove_all(elsewhere);
+    fs::create_directory(elsewhere);
+  }
+}
+
+TEST_F(SaveThroughLink, ALinkThatLeadsBackToItselfIsLeftAsItIs) {
+  fs::create_symlink("elsewhere/loop", preferencesFile());
+  fs::create_symlink("../Melodrome.prefs", folder / "elsewhere" / "loop");
+
+  EXPECT_FALSE(ReplaceTextFile(preferencesFile(), kText));
+
+  EXPECT_TRUE(fs::is_symlink(preferencesFile()));
+  EXPECT_TRUE(fs::is_symlink(folder / "elsewhere" / "loop"));
+  EXPECT_EQ(Entries(folder), (std::vector<std::string>{"Melodrome.prefs", "elsewhere"}));
+  EXPECT_EQ(Entries(folder / "elsewhere"), std::vector<std::string>{"loop"});
 }
 
 // A file of that many bytes that takes no room on the disk.
