@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -14,19 +14,27 @@ namespace ui {
 
 namespace {
 
-// A socket path of the user's own: the runtime folder is private to the user.
+std::string nativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// A socket path in the user's runtime folder, which no other user can enter. None without one
+// (the toolkit gives none that is open to others), and none in a folder another user owns: the
+// shared temporary folder, say, would let another user listen there first.
 QString socketPath(const std::string& key) {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) folder = QDir::tempPath();
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (folder.isEmpty() || OwnedByAnotherUser(nativePath(folder))) return {};
   return folder + QStringLiteral("/%1-%2.activate").arg(QString::fromStdString(key)).arg(::getuid());
 }
 
-bool handOver(const QString& path) {
+enum class Answer { None, ThisUser, OtherUser };
+
+// Who, if anyone, listens at the path. A program of this user takes it as an activation.
+Answer knock(const QString& path, const SameUserCheck& sameUser) {
   QLocalSocket socket;
   socket.connectToServer(path);
-  if (!socket.waitForConnected(1000)) return false;
+  if (!socket.waitForConnected(1000)) return Answer::None;
+  const bool thisUser = sameUser(socket.socketDescriptor());
   socket.disconnectFromServer();
-  return true;
+  return thisUser ? Answer::ThisUser : Answer::OtherUser;
 }
 
 // What activating an application does on a desktop: its windows come to the front, and the
@@ -38,13 +46,16 @@ void activate() {
 
 class ActivationServer final : public InstanceListener {
  public:
+  explicit ActivationServer(SameUserCheck sameUser) : sameUser_(std::move(sameUser)) {}
+
   bool listen(const QString& path) {
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    if (server_.listen(path)) return connectActivations();
-    // Started at the same moment as another program, which listens now: that one runs.
-    if (handOver(path)) return false;
+    // Another program listens here already: this user's own, started at the same moment, runs;
+    // another user's is left alone. Listening would take the path over from either.
+    if (knock(path, sameUser_) != Answer::None || OwnedByAnotherUser(nativePath(path)))
+      return false;
     // A socket left by a program that ended without cleaning up.
     QLocalServer::removeServer(path);
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
     return server_.listen(path) && connectActivations();
   }
 
@@ -52,24 +63,32 @@ class ActivationServer final : public InstanceListener {
   bool connectActivations() {
     QObject::connect(&server_, &QLocalServer::newConnection, &server_, [this] {
       while (QLocalSocket* peer = server_.nextPendingConnection()) {
+        const bool thisUser = sameUser_(peer->socketDescriptor());
         QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
         peer->disconnectFromServer();
-        activate();
+        if (thisUser) activate();
       }
     });
     return true;
   }
 
+  SameUserCheck sameUser_;
   QLocalServer server_;
 };
 
 }  // namespace
 
-bool ActivateRunningInstance(const std::string& key) { return handOver(socketPath(key)); }
+bool ActivateRunningInstance(const std::string& key, const SameUserCheck& sameUser) {
+  const QString path = socketPath(key);
+  return !path.isEmpty() && knock(path, sameUser) == Answer::ThisUser;
+}
 
-std::unique_ptr<InstanceListener> ListenForActivations(const std::string& key) {
-  auto server = std::make_unique<ActivationServer>();
-  if (!server->listen(socketPath(key))) return nullptr;
+std::unique_ptr<InstanceListener> ListenForActivations(const std::string& key,
+                                                       SameUserCheck sameUser) {
+  const QString path = socketPath(key);
+  if (path.isEmpty()) return nullptr;
+  auto server = std::make_unique<ActivationServer>(std::move(sameUser));
+  if (!server->listen(path)) return nullptr;
   return server;
 }
 
