@@ -1,5 +1,6 @@
 #include "tests/support/main_window_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -18,9 +19,11 @@ std::vector<SynthPreset> SomeInstruments() {
 
 void MainWindowFixture::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  configFolder = std::filesystem::temp_directory_path() /
-                 (std::string("melodrome-test-") + info->test_suite_name() + "-" + info->name() +
-                  "-" + std::to_string(::getpid()));
+  std::string name = std::string("melodrome-test-") + info->test_suite_name() + "-" + info->name() +
+                     "-" + std::to_string(::getpid());
+  // Parameterised tests have slashes in their names: one folder, gone at the end, not several.
+  std::replace(name.begin(), name.end(), '/', '-');
+  configFolder = std::filesystem::temp_directory_path() / name;
   std::filesystem::remove_all(configFolder);
   std::filesystem::create_directories(configFolder);
   ::setenv("XDG_CONFIG_HOME", configFolder.c_str(), 1);
