@@ -17,8 +17,9 @@ trap 'rm -rf "$stages_dir"' EXIT
 stage() {
   local name="$1" started status result
   shift
-  if [[ -n "$stages_failed" ]]; then
+  if [[ -n "$stages_failed" ]] || ((stages_interrupted)); then
     stage_rows+=("$(printf '  %-8s %8s  %s' 'not run' '' "$name")")
+    stages_failed="${stages_failed:-interrupted}"
     return 0
   fi
   echo "==> $name"
@@ -52,13 +53,12 @@ elapsed() {
 run_tests() {
   local build="$1" status=0
   shift
-  (cd "$build" && ctest --output-on-failure -j"${jobs:-$(nproc)}" "$@") | tee "$stages_dir/ctest.out" ||
-    status=$?
+  (cd "$build" && ctest --output-on-failure -j"${jobs:-$(nproc)}" "$@") |
+    tee "$stages_dir/ctest.out" || status=$?
   local names="$stages_dir/skipped-names"
   sed -n 's/^\t *[0-9]* - \(.*\) (Skipped)$/\1/p' "$stages_dir/ctest.out" >"$names"
-  local counts
-  counts="$(sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests\? failed out of \([0-9]*\)$/\2 tests, \1 failed/p' \
-    "$stages_dir/ctest.out")"
+  local counts summary='^[0-9]*% tests passed, \([0-9]*\) tests\? failed out of \([0-9]*\)$'
+  counts="$(sed -n "s/$summary/\\2 tests, \\1 failed/p" "$stages_dir/ctest.out")"
   echo "${counts:-no test count}, $(wc -l <"$names") skipped" >>"$stages_dir/detail"
   if [[ -s "$names" ]]; then
     awk -v stage="$current_stage" -f "$(dirname "${BASH_SOURCE[0]}")/skip_reasons.awk" \

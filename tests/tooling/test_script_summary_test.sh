@@ -38,7 +38,10 @@ if [[ "${1:-}" != --build ]]; then
   exit 0
 fi
 build="$2"
-[[ -n "${FAKE_FAILING_BUILD:-}" && "$build" == */"$FAKE_FAILING_BUILD" ]] && { echo "build failed"; exit 2; }
+if [[ -n "${FAKE_FAILING_BUILD:-}" && "$build" == */"$FAKE_FAILING_BUILD" ]]; then
+  echo "build failed"
+  exit 2
+fi
 shift 2
 targets=()
 while (($# > 0)); do
@@ -139,7 +142,8 @@ status=$?
 ((status == 0)) || fail "all stages passing: exit status $status"
 stage_rows >"$work/rows"
 [[ -s "$work/rows" ]] || fail "all stages passing: no table of stages"
-grep -qv '^ *passed ' "$work/rows" && fail "all stages passing: a stage that did not pass: $(grep -v '^ *passed ' "$work/rows")"
+grep -qv '^ *passed ' "$work/rows" &&
+  fail "all stages passing: a stage that did not pass: $(grep -v '^ *passed ' "$work/rows")"
 grep -q '^Skipped tests' "$work/out" || fail "all stages passing: no list of skipped tests"
 grep -Eq '^ +Desktop\.NoTitle: needs an X server \[[^];]+(; [^];]+)+\]$' "$work/out" ||
   fail "the gtest skip is not listed once with its reason and the stages it was skipped in"
@@ -156,7 +160,8 @@ results="$(sed -E 's/^ *(passed|FAILED|not run).*/\1/' "$work/rows" | uniq | pas
   fail "a build that fails: stages passed, then one failed, then the rest not run; got: $results"
 (($(grep -c '^ *not run' "$work/rows") >= 3)) || fail "fewer than three stages reported as not run"
 grep -q 'ctest .*build/tsan' "$work/log" && fail "the failed stage went on after its build failed"
-grep -q 'build/test\|build/fuzz' "$work/log" && fail "a stage ran after the failure: $(grep 'build/test\|build/fuzz' "$work/log")"
+grep -q 'build/test\|build/fuzz' "$work/log" &&
+  fail "a stage ran after the failure: $(grep 'build/test\|build/fuzz' "$work/log")"
 
 if ((failures > 0)); then
   echo "--- the last run's output:" >&2
