@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <optional>
 #include <string>
@@ -241,6 +242,30 @@ TEST_F(MainWindowShortcuts, KeyFromTheWindowSystemActsOnceWhicheverWidgetHasTheF
   button->clearFocus();
   QTest::keyClick(frame->windowHandle(), Qt::Key_P);
   EXPECT_EQ(w->PitchSlider->Value(), -2);
+}
+
+// The window's keys are its shortcuts. Button 1, the one button that can take the focus, has it
+// from the start; an arrow key typed while it has it makes Qt show that focus as a frame, which
+// would read as a second chosen preset beside the one the digit chose.
+TEST_F(MainWindowShortcuts, OnlyThePresetChosenByItsKeyLooksChosen) {
+  QWidget* frame = w->peer().frame;
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  QWidget* one = w->Preset(1).peer().widget;
+  ASSERT_EQ(QApplication::focusWidget(), one);
+
+  QWindow* keys = frame->windowHandle();
+  QTest::keyClick(keys, Qt::Key_Down);
+  QTest::keyPress(keys, Qt::Key_Shift, Qt::ShiftModifier);
+  QTest::keyClick(keys, Qt::Key_3, Qt::ShiftModifier);
+  QTest::keyRelease(keys, Qt::Key_Shift, Qt::ShiftModifier);
+  ASSERT_EQ(pressedPreset(), 3);
+  ASSERT_EQ(QApplication::focusWidget(), one);
+
+  const QImage withFocus = one->grab().toImage();
+  one->clearFocus();
+  EXPECT_TRUE(one->grab().toImage() == withFocus)
+      << "button 1 shows that it has the keyboard focus";
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ class RenderedTuning : public MainWindowFixture {
     const std::vector<float> stereo = fluid->RenderOffline(kSampleRate * 3 / 10);
     w.player->SendMidiEvent(0x80, 69, 0, 0);
     std::vector<double> left;
-    for (std::size_t i = 2 * kSampleRate / 10; i < stereo.size(); i += 2) left.push_back(stereo[i]);
+    for (std::size_t i = 2 * kSampleRate / 10; i < stereo.size(); i += 2)
+      left.push_back(static_cast<double>(stereo[i]));
     return Fundamental(left);
   }
 

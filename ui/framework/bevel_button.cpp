@@ -1,5 +1,7 @@
 #include "ui/framework/bevel_button.h"
 
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 
 #include "ui/framework/qt/control_peer.h"
@@ -7,8 +9,28 @@
 
 namespace ui {
 
+namespace {
+
+// Shows its pressed state and nothing of the keyboard focus: a window's keys are its shortcuts,
+// and a focus frame beside a pressed button would read as a second pressed one.
+class PlainToolButton final : public QToolButton {
+ public:
+  using QToolButton::QToolButton;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.state &= ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+  }
+};
+
+}  // namespace
+
 BevelButton::BevelButton(Window& owner)
-    : RectControl(owner, std::make_unique<ControlPeer>(new QToolButton(ContentArea(owner)))) {
+    : RectControl(owner, std::make_unique<ControlPeer>(new PlainToolButton(ContentArea(owner)))) {
   auto* button = peer().as<QToolButton>();
   button->setCheckable(true);
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);

@@ -1,5 +1,6 @@
 #include "ui/framework/popup_menu.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QSignalBlocker>
 
@@ -12,6 +13,10 @@ PopupMenu::PopupMenu(Window& owner)
   auto* combo = peer().as<QComboBox>();
   combo->setFocusPolicy(Qt::NoFocus);
   combo->setMaxVisibleItems(24);
+  // The popup is a window of its own that would take the colours of the window it opens over;
+  // its rows are drawn in a menu's colours, and so must be the strips that scroll them, or
+  // their arrows vanish into a dark window's background.
+  combo->view()->parentWidget()->setAttribute(Qt::WA_WindowPropagation, false);
   QObject::connect(combo, &QComboBox::currentIndexChanged, [this](int row) { SetListIndex(row); });
 }
 
