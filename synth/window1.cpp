@@ -9,6 +9,18 @@
 #include "ui/framework/window_registry.h"
 
 namespace melodrome {
+namespace {
+
+// A start that fails ends the program with this status, so that whatever launched it learns
+// of the failure; the message box alone says nothing to a script.
+constexpr int kStartFailed = 1;
+
+void EndFailedStart(const char* message) {
+  ui::MsgBox(message);
+  ui::Quit(kStartFailed);
+}
+
+}  // namespace
 
 class Window1& Window1() { return ui::ImplicitInstance<class Window1>(Window1::ClassName); }
 
@@ -25,8 +37,7 @@ void Window1::Event_Open() {
 
   auto midi = NewMidiSystem();
   if (!midi) {
-    ui::MsgBox("Could not create input");
-    ui::Quit();
+    EndFailedStart("Could not create input");
     return;
   }
   Client = std::make_unique<MyMidiClientMBS>(std::move(midi));
@@ -35,15 +46,13 @@ void Window1::Event_Open() {
 
   auto engine = NewSynthEngine();
   if (!engine) {
-    ui::MsgBox("Cannot create player");
-    ui::Quit();
+    EndFailedStart("Cannot create player");
     return;
   }
   player = std::make_unique<MidiPlaybackMBS>(std::move(engine));
   // Whatever stops the synthesizer, the message is this one: the cause is on standard error.
   if (!player->Init()) {
-    ui::MsgBox("Melodrome only runs on Mac OS X 10.2 or newer.");
-    ui::Quit();
+    EndFailedStart("Melodrome only runs on Mac OS X 10.2 or newer.");
     return;
   }
   midiInput.player.store(player.get(), std::memory_order_release);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -30,6 +31,15 @@ using ::testing::Not;
 constexpr auto kPatience = 10s;
 
 bool HasSequencer() { return access("/dev/snd/seq", F_OK) == 0; }
+
+// A SysEx of that many bytes in all, told apart from others by its second byte.
+MidiBytes SysexOfSize(std::size_t size, std::uint8_t tag) {
+  MidiBytes sysex(size, 0x11);
+  sysex.front() = 0xF0;
+  sysex[1] = tag;
+  sysex.back() = 0xF7;
+  return sysex;
+}
 
 // Where there is a sequencer, the calls meet one that was never opened instead.
 TEST(AlsaSequencerClosedTest, EveryCallFailsCleanlyWithoutASequencer) {
@@ -78,7 +88,12 @@ class Keyboard {
     }
     return taken;
   }
-  void Sysex(int port, MidiBytes bytes) { Send(port, test::SeqVariable(SND_SEQ_EVENT_SYSEX, bytes)); }
+  void Sysex(int port, MidiBytes bytes) { ASSERT_GE(OfferSysex(port, std::move(bytes)), 0); }
+  // The sequencer's status: a SysEx may be too large for the receiver's input pool.
+  int OfferSysex(int port, MidiBytes bytes) {
+    snd_seq_event_t event = test::SeqVariable(SND_SEQ_EVENT_SYSEX, bytes);
+    return Deliver(port, event);
+  }
   void Send(int port, snd_seq_event_t event) { ASSERT_GE(Deliver(port, event), 0); }
   // A SysEx whose data stays with the sender: the sequencer passes the event on with the
   // sender's length type and pointer unchanged.
@@ -122,6 +137,7 @@ class Inbox {
       sched_param param{};
       pthread_getschedparam(pthread_self(), &scheduling_.first, &param);
       scheduling_.second = param.sched_priority;
+      pthread_getcpuclockid(pthread_self(), &cpuClock_);
     }
     changed_.notify_all();
     changed_.wait_for(lock, kPatience, [this] { return !held_; });
@@ -171,6 +187,16 @@ class Inbox {
     std::lock_guard lock(mutex_);
     return scheduling_;
   }
+  // The CPU time the thread that delivered first has used so far; it must still run.
+  std::chrono::nanoseconds deliveringThreadCpuTime() {
+    std::lock_guard lock(mutex_);
+    timespec used{};
+    if (threads_.empty() || clock_gettime(cpuClock_, &used) != 0) {
+      ADD_FAILURE() << "no delivering thread to measure";
+      return {};
+    }
+    return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+  }
 
  private:
   static bool Contains(const Packets& packets, const MidiBytes& packet) {
@@ -184,6 +210,7 @@ class Inbox {
   Received received_;
   std::vector<std::thread::id> threads_;
   std::pair<int, int> scheduling_{-1, -1};
+  clockid_t cpuClock_{};
 };
 
 // Whether `done` comes true in time; the GUI thread's events are served meanwhile.
@@ -346,6 +373,57 @@ TEST_F(AlsaSequencerTest, SysExWithTheSendersPointerIsDroppedAndInputGoesOn) {
   ASSERT_TRUE(inbox_.WaitForPackets(1));
 
   EXPECT_EQ(inbox_.allPackets(), (Packets{{0x90, 60, 100}}));
+}
+
+// A SysEx larger than the read buffer stayed at the head of the kernel's queue: every read
+// failed, every poll woke at once, and the input thread spun at real-time priority with no
+// input read ever again. Sizes from just past libasound's default buffer of 500 events to
+// the largest the input pool holds with room for the Note On behind it: the kernel keeps
+// the event's header in one cell of the pool and its data in as many more as it fills.
+TEST_F(AlsaSequencerTest, LargeSysExArrivesWholeAndInputGoesOn) {
+  ASSERT_EQ(sequencer_.Connect(SourceNamed("Test Keys")), 0);
+  keyboard_.NoteOn(keys_, 0, 60, 100);
+  ASSERT_TRUE(inbox_.WaitForPackets(1));
+  const auto cpuBefore = inbox_.deliveringThreadCpuTime();
+
+  const std::size_t cell = sizeof(snd_seq_event_t);
+  const std::size_t largest = (static_cast<std::size_t>(sequencer_.InputPoolSize()) - 2) * cell;
+  unsigned char note = 61;
+  for (const std::size_t size : {500 * cell - cell + 1, std::size_t{20000}, largest}) {
+    const MidiBytes sysex = SysexOfSize(size, note);
+    keyboard_.Sysex(keys_, sysex);
+    keyboard_.NoteOn(keys_, 0, note, 100);
+    const bool arrived = inbox_.WaitForPacket({0x90, note, 100});
+    EXPECT_TRUE(arrived) << "the Note On after " << size << " bytes of SysEx";
+    if (!arrived) break;
+    EXPECT_THAT(inbox_.allPackets(), Contains(sysex)) << size << " bytes";
+    ++note;
+  }
+  // Spinning takes all of a core for as long as the test waits: seconds.
+  EXPECT_LT(inbox_.deliveringThreadCpuTime() - cpuBefore, 1s);
+}
+
+// Input that does not fit the read buffer stays at the head of the kernel's queue, and the
+// kernel offers no way past it but to drop all it holds: dropped and counted, reading goes on.
+TEST_F(AlsaSequencerTest, InputTooLargeToReadIsDroppedAndCountedAndReadingGoesOn) {
+  constexpr std::size_t kLibasoundDefaultBuffer = 500 * sizeof(snd_seq_event_t);
+  Inbox inbox;
+  AlsaSequencer sequencer(kLibasoundDefaultBuffer);  // after the inbox: its thread stops first
+  ASSERT_EQ(sequencer.Open("Melodrome Small Buffer Test"), 0);
+  ASSERT_NE(sequencer.CreateInputPort("Small Buffer Input", [&](const MidiDelivery& d) { inbox.Receive(d); }), 0u);
+  ASSERT_EQ(sequencer.Connect(SourceNamed("Test Keys")), 0);
+  keyboard_.NoteOn(keys_, 0, 60, 100);
+  ASSERT_TRUE(inbox.WaitForPackets(1));
+  const auto cpuBefore = inbox.deliveringThreadCpuTime();
+
+  keyboard_.Sysex(keys_, SysexOfSize(kLibasoundDefaultBuffer, 0x01));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return sequencer.UnreadableInput() > 0; }));
+  keyboard_.NoteOn(keys_, 0, 61, 100);
+  EXPECT_TRUE(inbox.WaitForPacket({0x90, 61, 100}));
+
+  EXPECT_EQ(sequencer.UnreadableInput(), 1u);
+  EXPECT_EQ(inbox.allPackets(), (Packets{{0x90, 60, 100}, {0x90, 61, 100}}));
+  EXPECT_LT(inbox.deliveringThreadCpuTime() - cpuBefore, 1s);
 }
 
 TEST_F(AlsaSequencerTest, ConnectingTwiceDeliversInputOnce) {

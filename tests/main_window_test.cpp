@@ -84,7 +84,7 @@ TEST_P(MainWindowFatal, ShowsItsMessageAndQuitsWithoutWritingAnything) {
   const std::string content((std::istreambuf_iterator<char>(kept)), {});
   EXPECT_EQ(content, "<Transpose>3</Transpose>");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(configFolder), {}), 1);
-  EXPECT_EQ(ui::_RuntimeRun(), 0) << "the event loop must not run after a fatal start";
+  EXPECT_NE(ui::_RuntimeRun(), 0) << "the event loop must not run after a fatal start, which ends in failure";
 }
 
 INSTANTIATE_TEST_SUITE_P(

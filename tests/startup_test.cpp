@@ -39,6 +39,7 @@ class Startup : public ::testing::Test {
               seenAtPlayer.app = ui::RegisteredApplication();
               seenAtPlayer.appMenuBarIsTheOne = seenAtPlayer.app && seenAtPlayer.app->MenuBar() == &MenuBar1();
               auto engine = std::make_unique<FakeSynthEngine>();
+              engine->SetStartStatus(engineStartStatus);
               return engine;
             }};
   }
@@ -48,6 +49,7 @@ class Startup : public ::testing::Test {
     ui::Application* app = nullptr;
     bool appMenuBarIsTheOne = false;
   } seenAtPlayer;
+  int engineStartStatus = 0;
   std::filesystem::path config;
   testing::ModalWatcher modals;
 };
@@ -73,6 +75,15 @@ TEST_F(Startup, RunsInOrderThenServesEventsUntilQuit) {
   EXPECT_TRUE(ui::RegisteredFileTypes().empty()) << "the file type is withdrawn at exit";
   EXPECT_EQ(ui::RegisteredApplication(), nullptr);
   EXPECT_TRUE(modals.texts().empty());
+}
+
+// A launcher, or scripts/run, learns of a start that failed from the exit status alone: the
+// message box says the same whatever failed, and the cause is on standard error.
+TEST_F(Startup, ASynthesizerThatDoesNotStartEndsTheProgramWithAFailureStatus) {
+  engineStartStatus = 3;
+  EXPECT_NE(_Main(doubles()), 0);
+  EXPECT_EQ(modals.texts(), std::vector<std::string>{"Melodrome only runs on Mac OS X 10.2 or newer."});
+  EXPECT_EQ(ui::RegisteredApplication(), nullptr);
 }
 
 TEST_F(Startup, TerminationSignalRunsTheQuitSequence) {

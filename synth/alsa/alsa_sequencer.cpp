@@ -28,6 +28,10 @@ constexpr unsigned int kSourceCaps = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SU
 constexpr int kLargestInputPool = 2000;
 // Below this, asking for less would gain nothing over the kernel's default.
 constexpr int kDefaultInputPool = 200;
+// The kernel keeps a variable-length event in a chain of cells of the pool and reads it out
+// whole, header and data, or not at all: the largest event fills every cell of the largest
+// pool. libasound's default buffer of 500 events would leave a SysEx of 14 kB unreadable.
+constexpr std::size_t kLargestEventBytes = kLargestInputPool * sizeof(snd_seq_event_t);
 
 std::uint32_t HandleOf(int client, int port) {
   return static_cast<std::uint32_t>(client) << 8 | static_cast<std::uint32_t>(port);
@@ -76,7 +80,10 @@ std::optional<bool> SetupChange(const snd_seq_event_t& event) {
 
 }  // namespace
 
-AlsaSequencer::AlsaSequencer() : onSetup_(std::make_shared<SetupCallback>()) {}
+AlsaSequencer::AlsaSequencer() : AlsaSequencer(kLargestEventBytes) {}
+
+AlsaSequencer::AlsaSequencer(std::size_t readBufferBytes)
+    : readBufferBytes_(readBufferBytes), onSetup_(std::make_shared<SetupCallback>()) {}
 
 AlsaSequencer::~AlsaSequencer() {
   StopInput();
@@ -95,6 +102,7 @@ int AlsaSequencer::Open(const std::string& clientName) {
   int status = snd_seq_open(&seq, "default", SND_SEQ_OPEN_INPUT, SND_SEQ_NONBLOCK);
   if (status >= 0) {
     status = snd_seq_set_client_name(seq, clientName.c_str());
+    if (status >= 0) status = snd_seq_set_input_buffer_size(seq, readBufferBytes_);
     if (status < 0) snd_seq_close(seq);
   }
   if (status < 0) {
@@ -230,15 +238,26 @@ std::vector<MidiDelivery> AlsaSequencer::DrainEvents() {
   std::vector<MidiDelivery> deliveries;
   const std::weak_ptr<SetupCallback> onSetup = onSetup_;
   std::lock_guard lock(seqMutex_);
+  // Called when poll reported input: reading none at all means the kernel holds some that
+  // cannot be read. It stays at the head of the queue and poll reports it again at once.
+  bool progressed = false;
   for (;;) {
     snd_seq_event_t* event = nullptr;
     const int status = snd_seq_event_input(seq_, &event);
     // An overrun lost events in the kernel; the ones after it are still worth reading.
     if (status == -ENOSPC) {
       inputOverruns_.fetch_add(1, std::memory_order_relaxed);
+      progressed = true;
       continue;
     }
-    if (status < 0 || event == nullptr) break;
+    if (status < 0 || event == nullptr) {
+      if (!progressed) {
+        snd_seq_drop_input(seq_);
+        unreadableInput_.fetch_add(1, std::memory_order_relaxed);
+      }
+      break;
+    }
+    progressed = true;
 
     if (const std::optional<bool> added = SetupChange(*event)) {
       ui::PostToEventLoop([onSetup, isAdded = *added] {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -24,6 +25,9 @@ namespace melodrome {
 class AlsaSequencer final : public MidiSystem {
  public:
   AlsaSequencer();
+  // Reads through a buffer of that many bytes instead of one that holds the largest event
+  // the input pool can: for tests of input too large to read.
+  explicit AlsaSequencer(std::size_t readBufferBytes);
   ~AlsaSequencer() override;
   AlsaSequencer(const AlsaSequencer&) = delete;
   AlsaSequencer& operator=(const AlsaSequencer&) = delete;
@@ -41,6 +45,9 @@ class AlsaSequencer final : public MidiSystem {
   // How often the input pool overflowed since the input port was made; each time the kernel
   // dropped the events it held. Any thread.
   std::uint64_t InputOverruns() const { return inputOverruns_.load(std::memory_order_relaxed); }
+  // How often input that could not be read was thrown away, with whatever the kernel held
+  // behind it: the kernel offers no way past the one event. Any thread.
+  std::uint64_t UnreadableInput() const { return unreadableInput_.load(std::memory_order_relaxed); }
 
  private:
   int Fail(int status);
@@ -57,8 +64,10 @@ class AlsaSequencer final : public MidiSystem {
   // Why calls fail while no sequencer is open: Open's own failure once it has failed.
   int closedStatus_ = -ENODEV;
   int lastStatus_ = 0;
+  std::size_t readBufferBytes_;
   int inputPoolSize_ = 0;
   std::atomic<std::uint64_t> inputOverruns_ = 0;
+  std::atomic<std::uint64_t> unreadableInput_ = 0;
 
   // Shared with events posted to the GUI thread, so that none outlives this object's callback.
   std::shared_ptr<SetupCallback> onSetup_;

@@ -10,6 +10,7 @@
 #include "synth/fluidsynth/gated_renderer.h"
 #include "synth/fluidsynth/pulse_output.h"
 #include "synth/fluidsynth/start_error_capture.h"
+#include "synth/realtime/realtime_priority.h"
 
 namespace melodrome {
 namespace {
@@ -120,6 +121,9 @@ int FluidSynthEngine::Start() {
       fluid->server = std::make_unique<PulseOutput>(*fluid->renderer, options_.sampleRate);
     } catch (const std::runtime_error& serverError) {
       fluid_settings_setstr(settings, "audio.driver", "alsa");
+      // Unless told, FluidSynth's audio thread asks for 60: refused above the limit, it would
+      // play at normal priority, below the MIDI input.
+      fluid_settings_setint(settings, "audio.realtime-prio", RealtimePriorityFor(kAudioPriority));
       fluid->alsa.reset(new_fluid_audio_driver2(settings, RenderForAlsa, fluid->renderer.get()));
       if (!fluid->alsa) {
         return Fail(kNoAudioOutput, std::string("no audio output: pulseaudio: ") + serverError.what() +

@@ -25,12 +25,17 @@ int PriorityLimit() {
 
 }  // namespace
 
+int RealtimePriorityFor(int wanted) {
+  const int limit = PriorityLimit();
+  // No limit: only privilege grants a real-time priority, and then any.
+  if (limit == 0) return wanted;
+  const int allowed = std::min(wanted, limit - (kAudioPriority - wanted));
+  return allowed >= sched_get_priority_min(SCHED_FIFO) ? allowed : 0;
+}
+
 int RaiseCallingThreadToRealtime(int wanted) {
-  if (RunAt(wanted)) return wanted;
-  // Without the privilege to choose freely, the resource limit still grants priorities up to it.
-  const int allowed = std::min(wanted, PriorityLimit() - (kAudioPriority - wanted));
-  if (allowed >= sched_get_priority_min(SCHED_FIFO) && RunAt(allowed)) return allowed;
-  return 0;
+  const int priority = RealtimePriorityFor(wanted);
+  return priority > 0 && RunAt(priority) ? priority : 0;
 }
 
 }  // namespace melodrome
