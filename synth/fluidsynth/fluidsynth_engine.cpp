@@ -120,6 +120,11 @@ int FluidSynthEngine::Start() {
       fluid->server = std::make_unique<PulseOutput>(*fluid->renderer, options_.sampleRate);
     } catch (const std::runtime_error& serverError) {
       fluid_settings_setstr(settings, "audio.driver", "alsa");
+      // Where that server runs, ALSA's default device plays through it, and would wait for it
+      // as long again: the sound card's own device does not.
+      if (dynamic_cast<const PulseOutput::NoAnswer*>(&serverError) != nullptr) {
+        fluid_settings_setstr(settings, "audio.alsa.device", "sysdefault");
+      }
       fluid->alsa.reset(new_fluid_audio_driver2(settings, RenderForAlsa, fluid->renderer.get()));
       if (!fluid->alsa) {
         return Fail(kNoAudioOutput, std::string("no audio output: pulseaudio: ") + serverError.what() +
