@@ -168,34 +168,41 @@ struct PulseOutput::Stream {
   int Serve() {
     const bool woken = renderer.Wake();
     const pa_usec_t now = pa_rtclock_now();
+    KeepConnected(woken, now);
+    const bool sounding = !renderer.Resting();
+    if (playing && !sounding) Rest();
+    if (!playing && sounding && serverKnown && !Resume()) Disconnect("cannot play", now);
+
+    int timeout = retryAt != kNotDue ? static_cast<int>(retryAt - now) : -1;
+    if (!playing && sounding) {
+      timeout = Discard(now, timeout);
+    } else {
+      discardAt = kNotDue;
+    }
+    return timeout;
+  }
+
+  // Connects again when it is time to try, or a message came; lets go of what the server ended.
+  void KeepConnected(bool woken, pa_usec_t now) {
     if (context == nullptr && (woken || (retryAt != kNotDue && now >= retryAt))) {
       retryAt = kNotDue;
       Connect();
       if (context == nullptr) ScheduleRetry(now);
     }
     if (context != nullptr && ContextFailed()) Disconnect("the connection ended", now);
-    if (stream != nullptr && pa_stream_get_state(stream) == PA_STREAM_READY) streamPlayed = true;
-    if (stream != nullptr && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) {
-      // A stream the server ends (a mixer's kill) is made anew; one it refuses from the
-      // start counts as a connection that failed, tried again later rather than at once.
-      if (streamPlayed) {
-        Report("playing stopped");
-        Close();
-        playing = false;
-      } else {
-        Disconnect("cannot play", now);
-      }
+    if (stream == nullptr) return;
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY) streamPlayed = true;
+    if (PA_STREAM_IS_GOOD(state)) return;
+    // A stream the server ends (a mixer's kill) is made anew; one it refuses from the start
+    // counts as a connection that failed, tried again later rather than at once.
+    if (streamPlayed) {
+      Report("playing stopped");
+      Close();
+      playing = false;
+    } else {
+      Disconnect("cannot play", now);
     }
-
-    const bool sounding = !renderer.Resting();
-    if (playing && !sounding) Rest();
-    if (!playing && sounding && serverKnown && !Resume()) Disconnect("cannot play", now);
-
-    int timeout = -1;
-    if (retryAt != kNotDue) timeout = static_cast<int>(retryAt - now);
-    if (!playing && sounding) timeout = Discard(now, timeout);
-    else discardAt = kNotDue;
-    return timeout;
   }
 
   // While no server takes the sound it is rendered into nothing, at the pace it would have
