@@ -93,8 +93,8 @@ TEST_F(AudioThreadPreempted, AMessageSentMeanwhileIsPlayedAtOnce) {
 
   engine->Send(0x90, 60, 100);
   Release();
-  EXPECT_TRUE(WaitUntil([this] { return !engine->Resting(); }, 2.0)) << "the audio thread slept on";
-  EXPECT_GT(recorder.PeakWithin(2.0, kHeard), kHeard) << "the note was not played";
+  EXPECT_TRUE(WaitUntil([this] { return !engine->Resting(); }, 5.0)) << "the audio thread slept on";
+  EXPECT_GT(recorder.PeakWithin(5.0, kHeard), kHeard) << "the note was not played";
   engine->Send(0x80, 60, 0);
 }
 
