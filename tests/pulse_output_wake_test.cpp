@@ -108,8 +108,10 @@ TEST_F(AudioThreadPreempted, AQuitStartedMeanwhileEnds) {
   });
   if (!WaitUntil([&ended] { return ended.load(); }, 10.0)) {
     // The destructor waits for the audio thread for good; nothing can end this process otherwise.
+    // The server goes first, so that it does not outlive the test.
     std::fprintf(stderr, "FAILED: the engine's destructor has not returned 10 s after the quit\n");
     std::fflush(stderr);
+    server.reset();
     std::_Exit(1);
   }
   quitting.join();
