@@ -124,6 +124,11 @@ int FluidSynthEngine::Start() {
       // Unless told, FluidSynth's audio thread asks for 60: refused above the limit, it would
       // play at normal priority, below the MIDI input.
       fluid_settings_setint(settings, "audio.realtime-prio", RealtimePriorityFor(kAudioPriority));
+      // Where that server runs, ALSA's default device plays through it, and would wait for it
+      // as long again: the sound card's own device does not.
+      if (dynamic_cast<const PulseOutput::NoAnswer*>(&serverError) != nullptr) {
+        fluid_settings_setstr(settings, "audio.alsa.device", "sysdefault");
+      }
       fluid->alsa.reset(new_fluid_audio_driver2(settings, RenderForAlsa, fluid->renderer.get()));
       if (!fluid->alsa) {
         return Fail(kNoAudioOutput, std::string("no audio output: pulseaudio: ") + serverError.what() +

@@ -1,16 +1,33 @@
 #include "synth/fluidsynth/pulse_output.h"
 
 #include <pulse/pulseaudio.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "synth/realtime/realtime_priority.h"
+#ifdef MELODROME_AUDIO_TEST_HOOKS
+#include "synth/fluidsynth/pulse_output_test_hooks.h"
+#define MELODROME_TEST_HOOK(name)                                     \
+  do {                                                                \
+    if (pulseOutputTestHooks.name) pulseOutputTestHooks.name();       \
+  } while (false)
+#else
+#define MELODROME_TEST_HOOK(name) \
+  do {                            \
+  } while (false)
+#endif
 
 namespace melodrome {
 namespace {
@@ -27,51 +44,92 @@ constexpr std::size_t kFrameBytes = 2 * sizeof(float);
 constexpr std::uint32_t kPipeWireFrames = 64;
 constexpr std::uint32_t kPulseAudioFrames = 1024;
 
+// A server that takes the connection and never answers (a stopped one) would hold the start,
+// on the GUI thread, for libpulse's own minute; past this the program goes on without it.
+constexpr pa_usec_t kStartWait = 5 * PA_USEC_PER_SEC;
+
+// Tries to reach a server that went away: the first soon, since a restart takes a moment;
+// then further apart, so that waiting for one that does not come back costs next to nothing.
+// A message that wakes the synthesizer meanwhile tries at once.
+constexpr pa_usec_t kFirstRetry = 250 * PA_USEC_PER_MSEC;
+constexpr pa_usec_t kLastRetry = 2 * PA_USEC_PER_SEC;
+
+// While no server takes the sound, it is rendered into nothing in blocks of this many frames.
+constexpr int kDiscardFrames = 1024;
+
+constexpr pa_usec_t kNotDue = 0;
+
 }  // namespace
 
 struct PulseOutput::Stream {
   Stream(GatedRenderer& gatedRenderer, double sampleRate)
-      : renderer(gatedRenderer), spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(sampleRate), 2} {}
+      : renderer(gatedRenderer),
+        spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(sampleRate), 2},
+        discardPeriod(static_cast<pa_usec_t>(kDiscardFrames * 1e6 / sampleRate)),
+        discarded(2 * kDiscardFrames) {}
 
   ~Stream() {
     Close();
-    if (context != nullptr) {
-      pa_context_disconnect(context);
-      pa_context_unref(context);
-    }
+    if (context != nullptr) Drop();
     if (loop != nullptr) pa_mainloop_free(loop);
+    if (wakeFd >= 0) close(wakeFd);
+  }
+
+  // On the starting thread: the connection, and a first stream to show that it plays.
+  void Start() {
+    loop = pa_mainloop_new();
+    if (loop == nullptr) throw std::runtime_error("out of memory");
+    wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd < 0) throw std::runtime_error(std::string("no wake-up: ") + std::strerror(errno));
+    pa_mainloop_api* api = pa_mainloop_get_api(loop);
+    if (api->io_new(api, wakeFd, PA_IO_EVENT_INPUT, &Stream::OnWoken, this) == nullptr) {
+      throw std::runtime_error("out of memory");
+    }
+    Connect();
+    if (context == nullptr) throw std::runtime_error("out of memory");
+    const pa_usec_t deadline = pa_rtclock_now() + kStartWait;
+    WaitUntil([this] { return serverKnown; }, [this] { return ContextFailed(); }, "cannot connect", deadline);
+    if (!Open()) Fail("cannot play");
+    WaitUntil([this] { return pa_stream_get_state(stream) == PA_STREAM_READY; },
+              [this] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(stream)); }, "cannot play", deadline);
   }
 
   [[noreturn]] void Fail(const std::string& what) const {
     throw std::runtime_error(what + ": " + pa_strerror(pa_context_errno(context)));
   }
 
-  // Iterates the loop on the starting thread until `ready` holds, or fails.
+  // Runs the loop on the starting thread until `ready` holds, or fails, at the latest by `deadline`.
   template <typename Ready, typename Failed>
-  void IterateUntil(Ready ready, Failed failed, const char* what) {
+  void WaitUntil(Ready ready, Failed failed, const char* what, pa_usec_t deadline) {
     while (!ready()) {
-      if (failed() || pa_mainloop_iterate(loop, 1, nullptr) < 0) Fail(what);
+      if (failed()) Fail(what);
+      const pa_usec_t now = pa_rtclock_now();
+      if (now >= deadline) throw NoAnswer(std::string(what) + ": " + pa_strerror(PA_ERR_TIMEOUT));
+      if (!Iterate(static_cast<int>(deadline - now))) Fail(what);
     }
+  }
+
+  // One wait of at most `timeout` microseconds (-1: none) and what it brought.
+  bool Iterate(int timeout) {
+    return pa_mainloop_prepare(loop, timeout) >= 0 && pa_mainloop_poll(loop) >= 0 && pa_mainloop_dispatch(loop) >= 0;
   }
 
   bool ContextFailed() const { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context)); }
 
-  // On the starting thread: the connection, and a first stream to show that it plays.
+  // Starts connecting to the default server; the state callback goes on once it is there.
   void Connect() {
-    loop = pa_mainloop_new();
-    if (loop == nullptr) throw std::runtime_error("out of memory");
     context = pa_context_new(pa_mainloop_get_api(loop), "Melodrome");
-    if (context == nullptr) throw std::runtime_error("out of memory");
-    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0) Fail("cannot connect");
-    IterateUntil([this] { return pa_context_get_state(context) == PA_CONTEXT_READY; },
-                 [this] { return ContextFailed(); }, "cannot connect");
-    if (pa_operation* asking = pa_context_get_server_info(context, &Stream::OnServerInfo, this)) {
+    if (context == nullptr) return;
+    pa_context_set_state_callback(context, &Stream::OnContextState, this);
+    // A failure here leaves the context failed, which the caller finds.
+    pa_context_connect(context, nullptr, PA_CONTEXT_NOFLAGS, nullptr);
+  }
+
+  static void OnContextState(pa_context* context, void* data) {
+    if (pa_context_get_state(context) != PA_CONTEXT_READY) return;
+    if (pa_operation* asking = pa_context_get_server_info(context, &Stream::OnServerInfo, data)) {
       pa_operation_unref(asking);
     }
-    IterateUntil([this] { return serverKnown; }, [this] { return ContextFailed(); }, "no answer");
-    if (!Open()) Fail("cannot play");
-    IterateUntil([this] { return pa_stream_get_state(stream) == PA_STREAM_READY; },
-                 [this] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(stream)); }, "cannot play");
   }
 
   // PulseAudio keeps its sink running at the shortest latency any stream asked for, paused
@@ -85,6 +143,9 @@ struct PulseOutput::Stream {
     self.pauseStream = pipeWire;
     self.buffering.tlength = (pipeWire ? kPipeWireFrames : kPulseAudioFrames) * kFrameBytes;
     self.serverKnown = true;
+    self.retryDelay = kFirstRetry;
+    if (self.lost) std::fprintf(stderr, "melodrome: the sound server: connected again\n");
+    self.lost = false;
   }
 
   // The audio thread.
@@ -92,16 +153,98 @@ struct PulseOutput::Stream {
     // Where the system refuses, the output plays at normal priority, as FluidSynth's does.
     RaiseCallingThreadToRealtime(kAudioPriority);
     while (!stopping.load()) {
-      // Looked at before each wait, since a message that finds the renderer awake wakes no one.
-      if (!playing && renderer.Wake() && !Resume()) return Stop("cannot play");
-      if (pa_mainloop_iterate(loop, 1, nullptr) < 0) return Stop("the connection ended");
-      if (stream != nullptr && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) return Stop("playing stopped");
-      if (playing && renderer.Resting()) Rest();
+      const int timeout = Serve();
+      MELODROME_TEST_HOOK(beforeWait);
+      // A wake-up that came after Serve looked is still pending on the eventfd here: none is lost.
+      if (!Iterate(timeout)) {
+        std::fprintf(stderr, "melodrome: the sound server's output stopped: %s\n", std::strerror(errno));
+        return;
+      }
     }
   }
 
-  void Stop(const char* what) const {
+  // Looked at before each wait, since a message that finds the renderer awake wakes no one, and
+  // the server may have gone meanwhile. How long the wait may be, in microseconds (-1: no limit).
+  int Serve() {
+    const bool woken = renderer.Wake();
+    const pa_usec_t now = pa_rtclock_now();
+    KeepConnected(woken, now);
+    const bool sounding = !renderer.Resting();
+    if (playing && !sounding) Rest();
+    if (!playing && sounding && serverKnown && !Resume()) Disconnect("cannot play", now);
+
+    int timeout = retryAt != kNotDue ? static_cast<int>(retryAt - now) : -1;
+    if (!playing && sounding) {
+      timeout = Discard(now, timeout);
+    } else {
+      discardAt = kNotDue;
+    }
+    return timeout;
+  }
+
+  // Connects again when it is time to try, or a message came; lets go of what the server ended.
+  void KeepConnected(bool woken, pa_usec_t now) {
+    if (context == nullptr && (woken || (retryAt != kNotDue && now >= retryAt))) {
+      retryAt = kNotDue;
+      Connect();
+      if (context == nullptr) ScheduleRetry(now);
+    }
+    if (context != nullptr && ContextFailed()) Disconnect("the connection ended", now);
+    if (stream == nullptr) return;
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY) streamPlayed = true;
+    if (PA_STREAM_IS_GOOD(state)) return;
+    // A stream the server ends (a mixer's kill) is made anew; one it refuses from the start
+    // counts as a connection that failed, tried again later rather than at once.
+    if (streamPlayed) {
+      Report("playing stopped");
+      Close();
+      playing = false;
+    } else {
+      Disconnect("cannot play", now);
+    }
+  }
+
+  // While no server takes the sound it is rendered into nothing, at the pace it would have
+  // sounded: notes end as they would have and the renderer comes to rest, so that on the
+  // server's return nothing played meanwhile sounds. How long the wait may be.
+  int Discard(pa_usec_t now, int timeout) {
+    if (discardAt == kNotDue) discardAt = now + discardPeriod;
+    if (now >= discardAt) {
+      renderer.Render(kDiscardFrames, discarded.data(), discarded.data() + 1, 2);
+      discardAt = std::max(discardAt + discardPeriod, now);
+    }
+    const int untilDiscard = static_cast<int>(discardAt - std::min(discardAt, now));
+    return timeout < 0 ? untilDiscard : std::min(timeout, untilDiscard);
+  }
+
+  void Report(const char* what) const {
     std::fprintf(stderr, "melodrome: the sound server: %s: %s\n", what, pa_strerror(pa_context_errno(context)));
+  }
+
+  // The server went away, or cannot play: notes go into nothing until it can be reached again.
+  void Disconnect(const char* what, pa_usec_t now) {
+    if (serverKnown) {
+      Report(what);
+      lost = true;
+    }
+    Close();
+    playing = false;
+    Drop();
+    ScheduleRetry(now);
+  }
+
+  void Drop() {
+    pa_context_set_state_callback(context, nullptr, nullptr);
+    pa_context_disconnect(context);
+    pa_context_unref(context);
+    context = nullptr;
+    serverKnown = false;
+  }
+
+  void ScheduleRetry(pa_usec_t now) {
+    retryAt = now + retryDelay;
+    retryDelay = std::min(2 * retryDelay, kLastRetry);
   }
 
   // A stream of the server's buffering, which then runs its sink at about that latency too;
@@ -112,6 +255,7 @@ struct PulseOutput::Stream {
     pa_stream_set_write_callback(stream, &Stream::OnWrite, this);
     pa_stream_set_underflow_callback(stream, &Stream::OnUnderflow, this);
     playing = true;
+    streamPlayed = false;
     return pa_stream_connect_playback(stream, nullptr, &buffering, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) >= 0;
   }
 
@@ -174,17 +318,38 @@ struct PulseOutput::Stream {
     if (self.playing) self.underruns.fetch_add(1);
   }
 
+  // Any thread: the audio thread looks at its flags again. The eventfd stays readable until
+  // the loop has read it, so a wake-up that comes just before the wait ends that wait.
+  void Wake() const {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(wakeFd, &one, sizeof one);
+  }
+
+  static void OnWoken(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void*) {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t drained = read(fd, &count, sizeof count);
+  }
+
   static constexpr auto kUnset = static_cast<std::uint32_t>(-1);
 
   GatedRenderer& renderer;
   const pa_sample_spec spec;
+  const pa_usec_t discardPeriod;
   pa_buffer_attr buffering{kUnset, kUnset, kUnset, kUnset, kUnset};  // once the server is known
   pa_mainloop* loop = nullptr;
-  pa_context* context = nullptr;
+  int wakeFd = -1;
+  // The rest belongs to the starting thread until the audio thread runs, then to that thread.
+  pa_context* context = nullptr;  // none while the server is away
   bool serverKnown = false;
-  bool pauseStream = false;     // else the stream goes while resting
-  pa_stream* stream = nullptr;  // audio thread, once it runs
-  bool playing = false;         // audio thread, once it runs
+  bool pauseStream = false;  // else the stream goes while resting
+  bool lost = false;         // a connection ended, and none has replaced it yet
+  pa_usec_t retryAt = kNotDue;
+  pa_usec_t retryDelay = kFirstRetry;
+  pa_stream* stream = nullptr;
+  bool playing = false;
+  bool streamPlayed = false;  // the stream was ready once
+  pa_usec_t discardAt = kNotDue;
+  std::vector<float> discarded;
   std::atomic<bool> stopping{false};
   std::atomic<long> underruns{0};
   std::thread thread;
@@ -192,17 +357,18 @@ struct PulseOutput::Stream {
 
 PulseOutput::PulseOutput(GatedRenderer& renderer, double sampleRate)
     : stream_(std::make_unique<Stream>(renderer, sampleRate)) {
-  stream_->Connect();
+  stream_->Start();
   stream_->thread = std::thread([stream = stream_.get()] { stream->Run(); });
 }
 
 PulseOutput::~PulseOutput() {
   stream_->stopping.store(true);
-  pa_mainloop_wakeup(stream_->loop);
+  stream_->Wake();
+  MELODROME_TEST_HOOK(stopRequested);
   stream_->thread.join();
 }
 
-void PulseOutput::Wake() { pa_mainloop_wakeup(stream_->loop); }
+void PulseOutput::Wake() { stream_->Wake(); }
 
 long PulseOutput::Underruns() const { return stream_->underruns.load(); }
 

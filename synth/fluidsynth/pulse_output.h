@@ -7,10 +7,15 @@
 // (PipeWire): the server has nothing of ours to mix and the thread sleeps without wake-ups,
 // connected to the server. The next message wakes the thread at once and the stream plays.
 //
+// When the server goes away (a restart, a crash) or ends the stream, the audio thread connects
+// again by itself, trying at growing intervals and whenever a message wakes the synthesizer;
+// meanwhile the sound is rendered into nothing. Connected, it keeps no timer.
+//
 // Threads: made and destroyed on the thread that starts the synthesizer; Wake on any thread;
 // Underruns on any thread. The renderer is used on the audio thread only.
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "synth/fluidsynth/gated_renderer.h"
@@ -19,8 +24,14 @@ namespace melodrome {
 
 class PulseOutput {
  public:
+  // The server took the connection but has not answered within a few seconds (stopped).
+  struct NoAnswer : std::runtime_error {
+    using std::runtime_error::runtime_error;
+  };
+
   // Connects to the default server with a stream of float stereo at `sampleRate`, buffered as
-  // that server plays best. Throws std::runtime_error, with the server's reason, when it cannot.
+  // that server plays best. Throws std::runtime_error, with the server's reason, when it cannot;
+  // NoAnswer when it waited a few seconds in vain.
   PulseOutput(GatedRenderer& renderer, double sampleRate);
   ~PulseOutput();
   PulseOutput(const PulseOutput&) = delete;
