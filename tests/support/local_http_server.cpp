@@ -39,7 +39,11 @@ std::vector<LocalHTTPServer::Chunk> Joined(std::vector<LocalHTTPServer::Chunk> f
   return first;
 }
 
-LocalHTTPServer::LocalHTTPServer(std::vector<Chunk> reply) : reply_(std::move(reply)) {
+LocalHTTPServer::LocalHTTPServer(std::vector<Chunk> reply)
+    : LocalHTTPServer(std::move(reply), Tail{}) {}
+
+LocalHTTPServer::LocalHTTPServer(std::vector<Chunk> reply, Tail tail)
+    : reply_(std::move(reply)), tail_(std::move(tail)) {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listener_ < 0) throw std::runtime_error("LocalHTTPServer: no socket");
   sockaddr_in address{};
@@ -81,6 +85,11 @@ std::vector<std::chrono::steady_clock::time_point> LocalHTTPServer::Connections(
   return connections_;
 }
 
+std::size_t LocalHTTPServer::TailBytesSent() const {
+  const std::lock_guard lock(mutex_);
+  return tailBytesSent_;
+}
+
 void LocalHTTPServer::Serve() {
   while (!Stopping()) {
     if (!WaitFor(listener_, POLLIN)) continue;
@@ -104,6 +113,20 @@ void LocalHTTPServer::Answer(int connection) {
   }
   for (const Chunk& chunk : reply_) {
     if (!SendAll(connection, chunk.bytes) || !Pause(chunk.pauseAfter)) return;
+  }
+  SendTail(connection);
+}
+
+void LocalHTTPServer::SendTail(int connection) {
+  const std::string& bytes = tail_.repeated.bytes;
+  if (bytes.empty()) return;
+  for (std::size_t sent = 0; sent + bytes.size() <= tail_.maxBytes; sent += bytes.size()) {
+    if (!SendAll(connection, bytes)) return;
+    {
+      const std::lock_guard lock(mutex_);
+      tailBytesSent_ += bytes.size();
+    }
+    if (!Pause(tail_.repeated.pauseAfter)) return;
   }
 }
 
