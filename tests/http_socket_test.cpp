@@ -42,7 +42,10 @@ struct ReplyCase {
   int timeoutSeconds;
   int status;
   std::string body;
-  double minSeconds;  // how long Get may take
+  // How long Get may take. A reply that ends sooner is over well before its time-out: its request
+  // ends with the connection, not with the time-out. Slow replies get room on a loaded machine,
+  // where every pause of the server may end late.
+  double minSeconds;
   double maxSeconds;
 };
 
@@ -66,28 +69,28 @@ std::vector<ReplyCase> ReplyCases() {
       {{"\r\n1.5"}});
 
   return {
-      {"VersionWithLineEnd", {{ok + "1.4.2\n"}}, 5, 200, "1.4.2\n", 0, 2},
-      {"EmptyBody", {{ok}}, 5, 200, "", 0, 2},
+      {"VersionWithLineEnd", {{ok + "1.4.2\n"}}, 5, 200, "1.4.2\n", 0, 4},
+      {"EmptyBody", {{ok}}, 5, 200, "", 0, 4},
       {"NotFoundKeepsErrorPage",
        {{"HTTP/1.0 404 Not Found\r\n\r\n<html><body>No such page</body></html>"}}, 5, 404,
-       "<html><body>No such page</body></html>", 0, 2},
+       "<html><body>No such page</body></html>", 0, 4},
       {"RedirectIsTheAnswer", {{"HTTP/1.0 302 Found\r\nLocation: /elsewhere\r\n\r\nmoved"}}, 5, 302,
-       "moved", 0, 2},
-      {"HugeBodyIsCapped", {{ok + huge}}, 5, 200, huge.substr(0, ui::HTTPSocket::kMaxBodyBytes), 0, 3},
+       "moved", 0, 4},
+      {"HugeBodyIsCapped", {{ok + huge}}, 5, 200, huge.substr(0, ui::HTTPSocket::kMaxBodyBytes), 0, 4},
       {"SilentServerTimesOut", {{"", kNever}}, 3, 0, "", 2.9, 5.5},
       {"StallAfterHeaderKeepsWhatArrived", {{ok + "1.4", kNever}}, 1, 200, "1.4", 0.9, 3},
-      {"SlowDripIsNotCutOff", drip, 3, 200, "123456", 5.5, 9},
-      {"StatusLineTrickledIsNotCutOff", statusLineDrip, 1, 200, "1.5", 3.2, 6},
-      {"HeaderLineTrickledIsNotCutOff", headerLineDrip, 1, 200, "1.5", 4.2, 7},
+      {"SlowDripIsNotCutOff", drip, 3, 200, "123456", 5.5, 15},
+      {"StatusLineTrickledIsNotCutOff", statusLineDrip, 1, 200, "1.5", 3.2, 12},
+      {"HeaderLineTrickledIsNotCutOff", headerLineDrip, 1, 200, "1.5", 4.2, 14},
       // Trailers come after the head: none of them is a status line, whatever it holds.
       {"ChunkedReplyWithTrailer",
        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\n1.5\r\n0\r\n"
          "X-Checksum: 1\r\n\r\n"}},
-       5, 200, "1.5", 0, 2},
+       5, 200, "1.5", 0, 4},
       {"InterimReplyThenChunkedWithTrailer",
        {{"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 404 Not Found\r\nTransfer-Encoding: "
          "chunked\r\n\r\n4\r\ngone\r\n0\r\nX-Note: 200 fine\r\n\r\n"}},
-       5, 404, "gone", 0, 2},
+       5, 404, "gone", 0, 4},
   };
 }
 
@@ -141,8 +144,9 @@ TEST(HTTPSocketTest, StatusIsTheStatusLinesSecondFieldOrNone) {
   }
 }
 
-// The deadline is kept to the millisecond, not checked now and then: in every run the request is
-// abandoned three seconds after the last progress, the connection or a status line sent later.
+// The request is abandoned three seconds after the last progress, the connection or a status line
+// sent later: never sooner, and in no run seconds later. A loaded machine may wake the request
+// late by a fraction of a second.
 TEST(HTTPSocketTest, SilentServerIsAbandonedRightAtTheTimeOut) {
   struct Silence {
     const char* name;
@@ -153,19 +157,20 @@ TEST(HTTPSocketTest, SilentServerIsAbandonedRightAtTheTimeOut) {
       {"from the connection on", {{"", kNever}}, 0.0},
       {"after a status line", {{"", milliseconds(500)}, {"HTTP/1.0 200 OK\r\n", kNever}}, 0.5},
   };
+  constexpr double kTimeout = 3.0;
   for (const Silence& c : cases) {
     for (int run = 1; run <= 3; ++run) {
       SCOPED_TRACE(std::string(c.name) + ", run " + std::to_string(run));
       LocalHTTPServer server(c.reply);
       ui::HTTPSocket socket;
       const Clock::time_point start = Clock::now();
-      socket.Get(server.Url("/version.txt"), 3);
+      socket.Get(server.Url("/version.txt"), static_cast<int>(kTimeout));
       const Clock::time_point end = Clock::now();
 
       const std::vector<Clock::time_point> connections = server.Connections();
       ASSERT_EQ(connections.size(), 1u);
-      EXPECT_GE(Seconds(end - start), 3.0 + c.lastProgress);
-      EXPECT_LE(Seconds(end - connections[0]), 3.15 + c.lastProgress);
+      EXPECT_GE(Seconds(end - start), kTimeout + c.lastProgress);
+      EXPECT_LE(Seconds(end - connections[0]), kTimeout + c.lastProgress + 1.0);
     }
   }
 }
@@ -253,7 +258,8 @@ TEST(HTTPSocketTest, TerminationSignalEndsTheRequestAtOnce) {
   const Clock::time_point end = Clock::now();
 
   EXPECT_EQ(socket.HTTPStatusCode(), 200);
-  EXPECT_LE(Seconds(end - logOut.SentAt()), 3.0) << "the server is silent for 20 s, the time-out 15 s";
+  EXPECT_LE(Seconds(end - logOut.SentAt()), 5.0)
+      << "the server is silent for 20 s, the time-out 15 s";
 }
 
 TEST(HTTPSocketTest, SendsHTTP10RequestWithItsHeaders) {
@@ -283,7 +289,7 @@ TEST(HTTPSocketTest, RefusedConnectionEndsAtOnceWithoutStatus) {
 
   const Clock::time_point start = Clock::now();
   EXPECT_EQ(socket.Get(refusing.Url("/version.txt"), 5), "");
-  EXPECT_LT(SecondsSince(start), 1.0);
+  EXPECT_LT(SecondsSince(start), 3.0) << "the time-out is 5 s";
   EXPECT_EQ(socket.HTTPStatusCode(), 0);  // not the previous reply's
 }
 

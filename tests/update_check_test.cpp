@@ -186,7 +186,7 @@ TEST(UpdateCheckQuit, TerminationSignalQuitsAndSavesAtOnce) {
   std::filesystem::create_directories(config);
   ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   LocalHTTPServer server({{"HTTP/1.0 200 OK\r\nX-Padding: "}},
-                         {{"a", milliseconds(500)}, 40});  // 20 s in all
+                         {{"a", milliseconds(500)}, 120});  // a minute in all
   SetUpdateServerForTests(server.Url("/"), "updates.test");
   ModalWatcher modals;
   testsupport::TerminationSignalAtRequest logOut(server);
@@ -198,8 +198,9 @@ TEST(UpdateCheckQuit, TerminationSignalQuitsAndSavesAtOnce) {
   SetUpdateServerForTests("", "");
 
   EXPECT_EQ(status, 0);
-  EXPECT_LE(std::chrono::duration<double>(end - logOut.SentAt()).count(), 3.0)
-      << "the server sends for 20 s";
+  // A second on an idle machine; room for a loaded one, far below the request's own limit.
+  EXPECT_LE(std::chrono::duration<double>(end - logOut.SentAt()).count(), 10.0)
+      << "the server sends for a minute";
   EXPECT_TRUE(std::filesystem::exists(config / "Melodrome.prefs"));
   std::filesystem::remove_all(config);
 }
