@@ -151,7 +151,7 @@ TEST(HTTPSocketTest, SilentServerIsAbandonedRightAtTheTimeOut) {
   struct Silence {
     const char* name;
     Chunks reply;
-    double lastProgress;  // seconds after the connection
+    double lastProgress;  // seconds after the connection, at the soonest
   };
   const Silence cases[] = {
       {"from the connection on", {{"", kNever}}, 0.0},
@@ -167,10 +167,11 @@ TEST(HTTPSocketTest, SilentServerIsAbandonedRightAtTheTimeOut) {
       socket.Get(server.Url("/version.txt"), static_cast<int>(kTimeout));
       const Clock::time_point end = Clock::now();
 
-      const std::vector<Clock::time_point> connections = server.Connections();
-      ASSERT_EQ(connections.size(), 1u);
+      const std::vector<Clock::time_point> lastSends = server.LastSends();
+      ASSERT_EQ(lastSends.size(), 1u);
       EXPECT_GE(Seconds(end - start), kTimeout + c.lastProgress);
-      EXPECT_LE(Seconds(end - connections[0]), kTimeout + c.lastProgress + 1.0);
+      // From when the server really sent its last bytes: on a loaded machine it may be late too.
+      EXPECT_LE(Seconds(end - lastSends[0]), kTimeout + 1.0);
     }
   }
 }

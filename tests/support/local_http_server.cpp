@@ -80,9 +80,9 @@ std::vector<std::string> LocalHTTPServer::Requests() const {
   return requests_;
 }
 
-std::vector<std::chrono::steady_clock::time_point> LocalHTTPServer::Connections() const {
+std::vector<std::chrono::steady_clock::time_point> LocalHTTPServer::LastSends() const {
   const std::lock_guard lock(mutex_);
-  return connections_;
+  return lastSends_;
 }
 
 std::size_t LocalHTTPServer::TailBytesSent() const {
@@ -97,7 +97,7 @@ void LocalHTTPServer::Serve() {
     if (connection < 0) continue;
     {
       const std::lock_guard lock(mutex_);
-      connections_.push_back(std::chrono::steady_clock::now());
+      lastSends_.push_back(std::chrono::steady_clock::now());
     }
     Answer(connection);
     close(connection);
@@ -142,7 +142,7 @@ bool LocalHTTPServer::ReadHead(int connection, std::string& head) const {
   return true;
 }
 
-bool LocalHTTPServer::SendAll(int connection, const std::string& bytes) const {
+bool LocalHTTPServer::SendAll(int connection, const std::string& bytes) {
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     if (Stopping()) return false;
@@ -152,6 +152,10 @@ bool LocalHTTPServer::SendAll(int connection, const std::string& bytes) const {
         send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (written < 0 && errno != EAGAIN && errno != EINTR) return false;  // the client has gone
     if (written > 0) sent += static_cast<std::size_t>(written);
+  }
+  if (!bytes.empty()) {
+    const std::lock_guard lock(mutex_);
+    lastSends_.back() = std::chrono::steady_clock::now();
   }
   return true;
 }

@@ -45,8 +45,10 @@ class LocalHTTPServer {
 
   // The request heads received so far (request line and headers, up to the blank line), in order.
   std::vector<std::string> Requests() const;
-  // When each connection so far was accepted, in order.
-  std::vector<std::chrono::steady_clock::time_point> Connections() const;
+  // When each connection so far last had bytes of the reply handed to the system, in order: the
+  // client's last progress can come no sooner. A connection that has had none counts from its
+  // acceptance.
+  std::vector<std::chrono::steady_clock::time_point> LastSends() const;
   // Bytes of the endless tail handed to the system so far, on all connections together.
   std::size_t TailBytesSent() const;
 
@@ -54,7 +56,7 @@ class LocalHTTPServer {
   void Serve();
   void Answer(int connection);
   bool ReadHead(int connection, std::string& head) const;
-  bool SendAll(int connection, const std::string& bytes) const;
+  bool SendAll(int connection, const std::string& bytes);
   void SendTail(int connection);
   bool Pause(std::chrono::milliseconds duration);
   bool Stopping() const;
@@ -67,7 +69,7 @@ class LocalHTTPServer {
   std::condition_variable stopRequested_;
   bool stopping_ = false;
   std::vector<std::string> requests_;
-  std::vector<std::chrono::steady_clock::time_point> connections_;
+  std::vector<std::chrono::steady_clock::time_point> lastSends_;
   std::size_t tailBytesSent_ = 0;
   std::thread thread_;
 };
