@@ -14,7 +14,8 @@ class Melodrome : public ui::Application {
 
   // Asks the maker's server for the latest version of the product and tells the user, in a
   // modal message box, whether it is newer than this one. Returns when the box is dismissed;
-  // blocks the event loop for up to 3 seconds without an answer from the server.
+  // blocks the event loop for up to 3 seconds without an answer from the server, never longer
+  // than half a minute in all; a termination signal ends the wait at once.
   void CheckForUpdates(const std::string& product);
 };
 

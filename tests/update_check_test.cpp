@@ -1,17 +1,26 @@
 // The update check against a local server: what it asks for and the message each reply gives.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/melodrome_app.h"
+#include "app/startup.h"
 #include "shell/check_for_updates.h"
+#include "synth/window1.h"
+#include "tests/doubles/fake_midi_system.h"
+#include "tests/doubles/fake_synth_engine.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/modal_watcher.h"
 #include "tests/support/refusing_port.h"
+#include "tests/support/termination_signal_at_request.h"
+#include "ui/framework/event_loop.h"
 
 namespace melodrome::testing {
 namespace {
@@ -31,6 +40,16 @@ std::string Newer(const std::string& version) {
   return "A newer version of MelodromeVE is available. Please go to updates.test to download the "
          "latest version: " +
          version;
+}
+
+// The messages of one check that asks baseURL.
+std::vector<std::string> CheckAgainst(const std::string& baseURL) {
+  SetUpdateServerForTests(baseURL, "updates.test");
+  ModalWatcher modals;
+  Melodrome app;
+  app.CheckForUpdates("MelodromeVE");
+  SetUpdateServerForTests("", "");
+  return modals.texts();
 }
 
 struct ReplyCase {
@@ -88,6 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"NotFoundWithErrorPage",
                   "HTTP/1.0 404 Not Found\r\n\r\n<html><body>No such file</body></html>",
                   milliseconds(0), Failure("404")},
+        ReplyCase{"ChunkedWithTrailer",
+                  "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n9.1.7\r\n0\r\n"
+                  "X-Checksum: 1\r\n\r\n",
+                  milliseconds(0), Newer("9.1.7")},
         ReplyCase{"StatusOfFiveDigitsIsNone", "HTTP/2 20000\r\n\r\n9.1.7", milliseconds(0),
                   Failure("0")},
         ReplyCase{"SilentServer", "", milliseconds(20'000), Failure("0")},
@@ -132,14 +155,59 @@ TEST(UpdateCheckSlowHead, EveryByteMovesTheDeadline) {
   }
 }
 
+// A server may keep the check going by sending a byte now and then, each in time: the check
+// still ends, with the status that came.
+TEST(UpdateCheckSlowHead, AByteEveryTwoAndAHalfSecondsEndsAfterHalfAMinute) {
+  LocalHTTPServer server({{"HTTP/1.0 200 OK\r\nX-Padding: "}},
+                         {{"a", milliseconds(2500)}, 24});  // a minute in all
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(CheckAgainst(server.Url("/")), std::vector<std::string>{Failure("200")});
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  EXPECT_GE(seconds, 30.0);
+  EXPECT_LE(seconds, 40.0) << "the server sends for a minute";
+}
+
+// Anyone on the path can answer a plain HTTP request: trailer lines without end are refused
+// before they take the memory, and the message says what status came.
+TEST(UpdateCheckHostile, EndlessTrailersShowTheFailureWithTheStatus) {
+  const std::string trailer = "X-Trailer: " + std::string(1000, 'a') + "\r\n";
+  LocalHTTPServer server(
+      {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n9.1.7\r\n0\r\n"}},
+      {{trailer}, 128u * 1024u * 1024u});
+  EXPECT_EQ(CheckAgainst(server.Url("/")), std::vector<std::string>{Failure("200")});
+  EXPECT_LT(server.TailBytesSent(), 32u * 1024u * 1024u) << "the transfer went on";
+}
+
+// A log-out sends SIGTERM, and SIGKILL soon after: a check in progress must not hold up the quit,
+// which saves the preferences.
+TEST(UpdateCheckQuit, TerminationSignalQuitsAndSavesAtOnce) {
+  const std::filesystem::path config = std::filesystem::temp_directory_path() /
+                                       ("melodrome-update-quit-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(config);
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  LocalHTTPServer server({{"HTTP/1.0 200 OK\r\nX-Padding: "}},
+                         {{"a", milliseconds(500)}, 120});  // a minute in all
+  SetUpdateServerForTests(server.Url("/"), "updates.test");
+  ModalWatcher modals;
+  testsupport::TerminationSignalAtRequest logOut(server);
+  ui::PostToEventLoop([] { Window1()._HelpCheckforUpdates_Action(); });
+
+  const int status = _Main({.NewMidiSystem = [] { return std::make_unique<FakeMidiSystem>(); },
+                            .NewSynthEngine = [] { return std::make_unique<FakeSynthEngine>(); }});
+  const Clock::time_point end = Clock::now();
+  SetUpdateServerForTests("", "");
+
+  EXPECT_EQ(status, 0);
+  // A second on an idle machine; room for a loaded one, far below the request's own limit.
+  EXPECT_LE(std::chrono::duration<double>(end - logOut.SentAt()).count(), 10.0)
+      << "the server sends for a minute";
+  EXPECT_TRUE(std::filesystem::exists(config / "Melodrome.prefs"));
+  std::filesystem::remove_all(config);
+}
+
 TEST(UpdateCheckRefused, ShowsTheFailureWithoutStatus) {
   testsupport::RefusingPort refusing;
-  SetUpdateServerForTests(refusing.Url("/"), "updates.test");
-  ModalWatcher modals;
-  Melodrome app;
-  app.CheckForUpdates("MelodromeVE");
-  SetUpdateServerForTests("", "");
-  EXPECT_EQ(modals.texts(), std::vector<std::string>{Failure("0")});
+  EXPECT_EQ(CheckAgainst(refusing.Url("/")), std::vector<std::string>{Failure("0")});
 }
 
 }  // namespace

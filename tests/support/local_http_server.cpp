@@ -39,7 +39,11 @@ std::vector<LocalHTTPServer::Chunk> Joined(std::vector<LocalHTTPServer::Chunk> f
   return first;
 }
 
-LocalHTTPServer::LocalHTTPServer(std::vector<Chunk> reply) : reply_(std::move(reply)) {
+LocalHTTPServer::LocalHTTPServer(std::vector<Chunk> reply)
+    : LocalHTTPServer(std::move(reply), Tail{}) {}
+
+LocalHTTPServer::LocalHTTPServer(std::vector<Chunk> reply, Tail tail)
+    : reply_(std::move(reply)), tail_(std::move(tail)) {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listener_ < 0) throw std::runtime_error("LocalHTTPServer: no socket");
   sockaddr_in address{};
@@ -76,9 +80,14 @@ std::vector<std::string> LocalHTTPServer::Requests() const {
   return requests_;
 }
 
-std::vector<std::chrono::steady_clock::time_point> LocalHTTPServer::Connections() const {
+std::vector<std::chrono::steady_clock::time_point> LocalHTTPServer::LastSends() const {
   const std::lock_guard lock(mutex_);
-  return connections_;
+  return lastSends_;
+}
+
+std::size_t LocalHTTPServer::TailBytesSent() const {
+  const std::lock_guard lock(mutex_);
+  return tailBytesSent_;
 }
 
 void LocalHTTPServer::Serve() {
@@ -88,7 +97,7 @@ void LocalHTTPServer::Serve() {
     if (connection < 0) continue;
     {
       const std::lock_guard lock(mutex_);
-      connections_.push_back(std::chrono::steady_clock::now());
+      lastSends_.push_back(std::chrono::steady_clock::now());
     }
     Answer(connection);
     close(connection);
@@ -105,6 +114,20 @@ void LocalHTTPServer::Answer(int connection) {
   for (const Chunk& chunk : reply_) {
     if (!SendAll(connection, chunk.bytes) || !Pause(chunk.pauseAfter)) return;
   }
+  SendTail(connection);
+}
+
+void LocalHTTPServer::SendTail(int connection) {
+  const std::string& bytes = tail_.repeated.bytes;
+  if (bytes.empty()) return;
+  for (std::size_t sent = 0; sent + bytes.size() <= tail_.maxBytes; sent += bytes.size()) {
+    if (!SendAll(connection, bytes)) return;
+    {
+      const std::lock_guard lock(mutex_);
+      tailBytesSent_ += bytes.size();
+    }
+    if (!Pause(tail_.repeated.pauseAfter)) return;
+  }
 }
 
 bool LocalHTTPServer::ReadHead(int connection, std::string& head) const {
@@ -119,7 +142,7 @@ bool LocalHTTPServer::ReadHead(int connection, std::string& head) const {
   return true;
 }
 
-bool LocalHTTPServer::SendAll(int connection, const std::string& bytes) const {
+bool LocalHTTPServer::SendAll(int connection, const std::string& bytes) {
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     if (Stopping()) return false;
@@ -129,6 +152,10 @@ bool LocalHTTPServer::SendAll(int connection, const std::string& bytes) const {
         send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (written < 0 && errno != EAGAIN && errno != EINTR) return false;  // the client has gone
     if (written > 0) sent += static_cast<std::size_t>(written);
+  }
+  if (!bytes.empty()) {
+    const std::lock_guard lock(mutex_);
+    lastSends_.back() = std::chrono::steady_clock::now();
   }
   return true;
 }

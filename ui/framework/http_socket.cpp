@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ui/framework/http_status_line.h"
+#include "ui/framework/termination_signals.h"
 
 namespace ui {
 namespace {
@@ -31,14 +32,17 @@ bool CurlReady() {
 // What one request has received so far, shared with libcurl's callbacks.
 class Transfer {
  public:
-  explicit Transfer(int timeoutSeconds)
-      : timeout_(timeoutSeconds), deadline_(Clock::now() + timeout_) {}
+  Transfer(int timeoutSeconds, std::chrono::milliseconds requestLimit)
+      : timeout_(timeoutSeconds),
+        deadline_(Clock::now() + timeout_),
+        requestDeadline_(Clock::now() + requestLimit) {}
 
-  // The connection came up, or bytes arrived: the request has time again.
+  // The connection came up, or bytes arrived: the request has time again, within its limit.
   void NoteProgress() { deadline_ = Clock::now() + timeout_; }
   // Rounded up, so that a wait of this long never wakes before the deadline; zero once it passed.
   std::chrono::milliseconds TimeLeft() const {
-    return std::max(std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now()),
+    const Clock::time_point deadline = std::min(deadline_, requestDeadline_);
+    return std::max(std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()),
                     std::chrono::milliseconds(0));
   }
 
@@ -50,10 +54,16 @@ class Transfer {
   int status = 0;
   // The next header line starts a reply's head: the first one, or the one after an interim reply.
   bool atStatusLine = true;
+  // Header and trailer lines so far, and every byte read as libcurl got it, chunk framing too.
+  std::size_t headBytes = 0;
+  std::size_t bytesRead = 0;
+  // The reply broke a bound on its size: what came of its body is not an answer.
+  bool refused = false;
 
  private:
   std::chrono::seconds timeout_;
   Clock::time_point deadline_;
+  Clock::time_point requestDeadline_;
 };
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* userdata) {
@@ -70,9 +80,28 @@ std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* 
   auto* transfer = static_cast<Transfer*>(userdata);
   transfer->NoteProgress();
   const std::string_view line(data, size * count);
+  // libcurl keeps every header and trailer line it hands over: a server that sends them without
+  // end would take all memory.
+  transfer->headBytes += line.size();
+  if (transfer->headBytes > HTTPSocket::kMaxHeadBytes) {
+    transfer->refused = true;
+    return 0;
+  }
   if (transfer->atStatusLine) transfer->status = StatusOfStatusLine(line);
-  transfer->atStatusLine = line == "\r\n" || line == "\n";
+  // A head ends with a blank line. Only an interim reply's head is followed by another one; the
+  // final one is followed by the body, and by trailer lines when the body came in chunks.
+  const bool interim = transfer->status >= 100 && transfer->status <= 199;
+  transfer->atStatusLine = interim && (line == "\r\n" || line == "\n");
   return line.size();
+}
+
+// libcurl hands over what it read before it takes the chunk framing apart, so this sees all of
+// it: an endless chunk extension reaches no other callback.
+int OnDebugInfo(CURL* /*handle*/, curl_infotype type, char* /*data*/, std::size_t size,
+                void* userdata) {
+  if (type == CURLINFO_HEADER_IN || type == CURLINFO_DATA_IN)
+    static_cast<Transfer*>(userdata)->bytesRead += size;
+  return 0;
 }
 
 int OnConnected(void* clientp, char* /*primaryIP*/, char* /*localIP*/, int /*primaryPort*/,
@@ -131,26 +160,42 @@ bool Configure(CURL* handle, const std::string& url, const curl_slist* headers,
          curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &OnHeaderLine) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_HEADERDATA, callbackData) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnBody) == CURLE_OK &&
-         curl_easy_setopt(handle, CURLOPT_WRITEDATA, callbackData) == CURLE_OK;
+         curl_easy_setopt(handle, CURLOPT_WRITEDATA, callbackData) == CURLE_OK &&
+         // The debug callback is the one that counts the bytes read; libcurl calls it only when
+         // verbose, and then prints nothing of its own.
+         curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, &OnDebugInfo) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_DEBUGDATA, callbackData) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L) == CURLE_OK;
 }
 
-// Drives the request until it ends or the deadline passes. Each wait lasts exactly the time left
-// and watches the request's sockets too, so that any byte that arrives counts as progress, even
-// one that completes nothing libcurl would report.
-void RunUntilDoneOrStalled(CURLM* multi, Transfer& transfer) {
+// Drives the request until it ends, the deadline passes, the reply grows past its bounds or a
+// termination signal arrives. Each wait lasts exactly the time left and watches the request's
+// sockets too, so that any byte that arrives counts as progress, even one that completes nothing
+// libcurl would report.
+void RunUntilEnded(CURLM* multi, Transfer& transfer) {
+  const int terminationSignal = TerminationSignalDescriptor();
   int running = 0;
   while (curl_multi_perform(multi, &running) == CURLM_OK && running > 0) {
+    if (transfer.bytesRead > HTTPSocket::kMaxBytesRead) {
+      transfer.refused = true;
+      return;
+    }
     const std::chrono::milliseconds timeLeft = transfer.TimeLeft();
     if (timeLeft.count() == 0) return;
     std::vector<curl_waitfd> watched;
     for (const curl_socket_t socket : transfer.sockets)
       watched.push_back({socket, CURL_WAIT_POLLIN, 0});
+    // Left unread: the event loop reads it and quits once the request has given way.
+    if (terminationSignal >= 0) watched.push_back({terminationSignal, CURL_WAIT_POLLIN, 0});
     if (curl_multi_poll(multi, watched.data(), static_cast<unsigned int>(watched.size()),
                         static_cast<int>(timeLeft.count()), nullptr) != CURLM_OK) {
       return;
     }
-    for (const curl_waitfd& socket : watched)
-      if ((socket.revents & CURL_WAIT_POLLIN) != 0) transfer.NoteProgress();
+    for (const curl_waitfd& watch : watched) {
+      if ((watch.revents & CURL_WAIT_POLLIN) == 0) continue;
+      if (watch.fd == terminationSignal) return;
+      transfer.NoteProgress();
+    }
   }
 }
 
@@ -177,13 +222,14 @@ class Attached {
 
 }  // namespace
 
-HTTPSocket::HTTPSocket() : requestHeaders_{"Accept: */*", "Accept-Language: en"} {}
+HTTPSocket::HTTPSocket(std::chrono::milliseconds requestLimit)
+    : requestLimit_(requestLimit), requestHeaders_{"Accept: */*", "Accept-Language: en"} {}
 
 std::string HTTPSocket::Get(const std::string& url, int timeoutSeconds) {
   statusCode_ = 0;
   if (!CurlReady()) return {};
   // Outlives both handles: libcurl may close the request's socket while it cleans them up.
-  Transfer transfer(timeoutSeconds);
+  Transfer transfer(timeoutSeconds, requestLimit_);
   const EasyHandle handle(curl_easy_init(), &curl_easy_cleanup);
   const MultiHandle multi(curl_multi_init(), &curl_multi_cleanup);
   const HeaderList headers = MakeHeaderList(requestHeaders_);
@@ -193,12 +239,14 @@ std::string HTTPSocket::Get(const std::string& url, int timeoutSeconds) {
   {
     const Attached attached(multi.get(), handle.get());
     if (!attached.ok()) return {};
-    // A refused connection, a stall or a body past the cap all end the request; the status line
-    // and the body that did arrive are still the answer.
-    RunUntilDoneOrStalled(multi.get(), transfer);
+    // A refused connection, a stall, the request's limit, a body past the cap or a termination
+    // signal all end the request; the status line and the body that did arrive are still the
+    // answer. A reply past its other bounds keeps only its status.
+    RunUntilEnded(multi.get(), transfer);
   }
 
   statusCode_ = transfer.status;
+  if (transfer.refused) return {};
   return std::move(transfer.body);
 }
 

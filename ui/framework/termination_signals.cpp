@@ -57,4 +57,6 @@ std::unique_ptr<TerminationSignals> QuitOnTerminationSignals() {
   return std::make_unique<SignalWatch>();
 }
 
+int TerminationSignalDescriptor() { return signalPipe[0]; }
+
 }  // namespace ui

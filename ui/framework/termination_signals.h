@@ -14,4 +14,9 @@ class TerminationSignals {
 // While the result lives, the three signals quit the application.
 std::unique_ptr<TerminationSignals> QuitOnTerminationSignals();
 
+// While that watch lives, a descriptor that becomes readable when one of the signals arrives; -1
+// otherwise. A wait that keeps the GUI thread from its event loop watches it too and gives way,
+// leaving it unread, so that the quit is not held up.
+int TerminationSignalDescriptor();
+
 }  // namespace ui
